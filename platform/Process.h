@@ -1,0 +1,61 @@
+#pragma once
+// Child processes and the anonymous pipes that connect them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Handle.h"
+
+namespace platform {
+
+struct TPipe {
+  THandle ReadEnd;
+  THandle WriteEnd;
+  // Both ends are private to this process until handed to a child; raises EOSError.
+  static TPipe Create();
+};
+
+// Bytes waiting in a pipe, without reading them and without waiting; 0 on failure.
+int64_t PipeBytesWaiting(const THandle& readEnd) noexcept;
+// Reads what is there, up to `count` bytes; 0 at the end or on failure.
+int64_t PipeRead(const THandle& readEnd, void* buffer, int64_t count) noexcept;
+// Writes all bytes unless the pipe breaks; returns the bytes written.
+int64_t PipeWrite(const THandle& writeEnd, const void* buffer, int64_t count) noexcept;
+
+class TChildProcess {
+ public:
+  // Where a child's standard streams go; kNoHandle keeps this process's own.
+  struct TStdio {
+    NativeHandle In = kNoHandle;
+    NativeHandle Out = kNoHandle;
+    NativeHandle Err = kNoHandle;
+  };
+  // How much CPU the child may claim; the Windows priority class flags map onto these.
+  enum class TPriority { Idle, BelowNormal, Normal, AboveNormal, High, Realtime };
+
+  // Starts argv[0] (looked up on the executable search path when it holds no separator) with
+  // exactly these arguments: no shell sees them. Raises EOSError when it cannot be started.
+  static TChildProcess Start(const std::vector<std::string>& argv, const TStdio& stdio,
+                             TPriority priority = TPriority::Normal);
+
+  TChildProcess(TChildProcess&& other) noexcept;
+  TChildProcess& operator=(TChildProcess&&) = delete;
+  TChildProcess(const TChildProcess&) = delete;
+  ~TChildProcess();  // a running child is left running
+
+  // Without waiting: the exit code once the child has ended, nothing while it runs.
+  std::optional<int> ExitCode() noexcept;
+  // Waits for the end; the exit code (128 + signal for a killed child).
+  int Wait() noexcept;
+  // Kills the child at once.
+  void Terminate() noexcept;
+  int Pid() const { return pid_; }
+
+ private:
+  explicit TChildProcess(int pid) : pid_(pid) {}
+  int pid_;
+  std::optional<int> exit_;
+};
+
+}  // namespace platform

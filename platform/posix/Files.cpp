@@ -1,0 +1,115 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/OsError.h"
+#include "platform/Utf.h"
+
+namespace platform {
+namespace {
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+bool IsUsablePath(const std::u16string& path) noexcept {
+  return !path.empty() && path.find(u'\0') == std::u16string::npos;
+}
+
+std::optional<TFile> TFile::CreateNew(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFCreateError(EINVAL, p);
+  const int fd = OpenRetrying(p, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return std::nullopt;
+    throw EFCreateError(errno, p);
+  }
+  return TFile(THandle(fd));
+}
+
+TFile TFile::CreateAlways(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFCreateError(EINVAL, p);
+  const int fd = OpenRetrying(p, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw EFCreateError(errno, p);
+  return TFile(THandle(fd));
+}
+
+TFile TFile::OpenRead(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFOpenError(EINVAL, p);
+  const int fd = OpenRetrying(p, O_RDONLY, 0);
+  if (fd < 0) throw EFOpenError(errno, p);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw EFOpenError(EISDIR, p);
+  }
+  return TFile(THandle(fd));
+}
+
+int64_t TFile::Read(void* buffer, int64_t count) noexcept {
+  ssize_t n;
+  do {
+    n = ::read(handle_.Get(), buffer, static_cast<size_t>(count));
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? 0 : n;
+}
+
+int64_t TFile::Write(const void* buffer, int64_t count) noexcept {
+  int64_t done = 0;
+  const auto* p = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::write(handle_.Get(), p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFile::Size() const noexcept {
+  struct stat st {};
+  return ::fstat(handle_.Get(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+void TFile::Flush(const std::u16string& pathForErrors) {
+  if (::fsync(handle_.Get()) != 0 && errno != EINVAL) {
+    throw EFCreateError(errno, ToUtf8(pathForErrors));
+  }
+}
+
+bool FileExists(const std::u16string& path) noexcept {
+  if (!IsUsablePath(path)) return false;
+  struct stat st {};
+  return ::stat(ToUtf8(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::u16string& path) noexcept {
+  if (!IsUsablePath(path)) return false;
+  struct stat st {};
+  return ::stat(ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const std::u16string& path) noexcept {
+  return IsUsablePath(path) && ::unlink(ToUtf8(path).c_str()) == 0;
+}
+
+void RenameFile(const std::u16string& from, const std::u16string& to) {
+  if (!IsUsablePath(from) || !IsUsablePath(to)) throw EFCreateError(EINVAL, ToUtf8(to));
+  if (::rename(ToUtf8(from).c_str(), ToUtf8(to).c_str()) != 0) {
+    throw EFCreateError(errno, ToUtf8(to));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/StdHandles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+void EnsureStandardHandles() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+}  // namespace platform

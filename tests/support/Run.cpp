@@ -1,0 +1,77 @@
+#include "tests/support/Run.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/ExePath.h"
+#include "platform/Process.h"
+#include "platform/Utf.h"
+
+namespace {
+
+std::string Drain(const platform::THandle& from) {
+  std::string all;
+  char buffer[65536];
+  int64_t n;
+  while ((n = platform::PipeRead(from, buffer, sizeof buffer)) > 0) all.append(buffer, n);
+  return all;
+}
+
+}  // namespace
+
+TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& input) {
+  platform::TPipe in = platform::TPipe::Create();
+  platform::TPipe out = platform::TPipe::Create();
+  platform::TPipe err = platform::TPipe::Create();
+  platform::TChildProcess::TStdio io{in.ReadEnd.Get(), out.WriteEnd.Get(), err.WriteEnd.Get()};
+  auto child = platform::TChildProcess::Start(argv, io);
+  in.ReadEnd.Reset();
+  out.WriteEnd.Reset();
+  err.WriteEnd.Reset();
+  std::thread writer([&] {
+    platform::PipeWrite(in.WriteEnd, input.data(), static_cast<int64_t>(input.size()));
+    in.WriteEnd.Reset();
+  });
+  std::string errText;
+  std::thread errReader([&] { errText = Drain(err.ReadEnd); });
+  TRunResult r;
+  r.Out = Drain(out.ReadEnd);
+  writer.join();
+  errReader.join();
+  r.Err = errText;
+  r.ExitCode = child.Wait();
+  return r;
+}
+
+std::string BinPath(const std::string& name) {
+  return platform::ToUtf8(platform::ExecutableFolder()) + name;
+}
+
+TTempDir::TTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zeltest.XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

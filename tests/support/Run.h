@@ -1,0 +1,32 @@
+#pragma once
+// Runs a real program with bytes on its standard input and collects its output.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TRunResult {
+  int ExitCode = -1;
+  std::string Out;  // standard output
+  std::string Err;  // standard error
+};
+
+// Runs argv with `input` on standard input (closed after it), waits for the end.
+TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {});
+
+// Path of a program built into the build's bin folder.
+std::string BinPath(const std::string& name);
+
+// A fresh folder under the system's temporary folder, removed with its contents at destruction.
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
