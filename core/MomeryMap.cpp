@@ -27,7 +27,7 @@ void PutSlotText(char16_t (&slot)[SharedSlotUnits], std::u16string_view text) {
 
 TSharedData MergeSharedRecord(const TSharedData& present, const TSharedDataStr& data) {
   TSharedData result = present;
-  const auto merge = [](char16_t (&slot)[SharedSlotUnits], const std::u16string& text) {
+  const auto merge = [](char16_t(&slot)[SharedSlotUnits], const std::u16string& text) {
     if (!IsBlank(text)) PutSlotText(slot, text);
   };
   merge(result.DocSrcPath, data.DocSrcPath);
@@ -69,7 +69,7 @@ bool TshareDataClass::WriteMapInfo(TSharedData Data) {
   PData->Opened = Data.Opened;
   PData->id = WriterMarker;
   // Each text up to and including its NUL; what follows in the slot stays as it was.
-  const auto copy = [](char16_t (&to)[SharedSlotUnits], const char16_t (&from)[SharedSlotUnits]) {
+  const auto copy = [](char16_t(&to)[SharedSlotUnits], const char16_t(&from)[SharedSlotUnits]) {
     std::size_t n = 0;
     while (n < SharedSlotUnits && from[n] != u'\0') ++n;
     std::memcpy(to, from, std::min(n + 1, SharedSlotUnits) * sizeof(char16_t));
@@ -115,7 +115,9 @@ void MomeryMapShutdown() {
   RequestMap.reset();
 }
 
-PSharedData GetShareRequest() noexcept { return RequestMap ? RequestMap->ReadMapInfo() : nullptr; }
+PSharedData GetShareRequest() noexcept {
+  return RequestMap ? RequestMap->ReadMapInfo() : nullptr;
+}
 
 void ClearShareDataStr(TSharedDataStr& Data) {
   Data.Opened = false;

@@ -31,8 +31,7 @@ constexpr int kMaxNameDraws = 0x10000;
 
 std::u16string MakeTempFileName(const std::u16string& Extension) {
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {
-    const platform::TTempName reserved =
-        platform::GetTempFileName(platform::GetTempPath(), u"~~");
+    const platform::TTempName reserved = platform::GetTempFileName(platform::GetTempPath(), u"~~");
     const std::u16string name = ChangeFileExt(reserved.Path, Extension);
     // An unreserved name is still returned: creating the file then says why it cannot be made.
     if (!reserved.Reserved || !platform::FileExists(name)) return name;

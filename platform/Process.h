@@ -38,6 +38,10 @@ class TChildProcess {
   // exactly these arguments: no shell sees them. Raises EOSError when it cannot be started.
   static TChildProcess Start(const std::vector<std::string>& argv, const TStdio& stdio,
                              TPriority priority = TPriority::Normal);
+  // Starts a command line written for Windows: here it is split with the Windows runtime's rules
+  // (SplitCommandLine) and started as Start does.
+  static TChildProcess StartCommandLine(const std::u16string& commandLine, const TStdio& stdio,
+                                        TPriority priority = TPriority::Normal);
 
   TChildProcess(TChildProcess&& other) noexcept;
   TChildProcess& operator=(TChildProcess&&) = delete;

@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "\n"
     "Converts the PostScript job JOB.ps (\"-\" reads it from standard input) to OUT.pdf through\n"
     "ZELPdfWriter, unattended: the destination is posted in the shared block\n"
-    "\"ZEL Printer ShareMap\", the job goes to the writer's standard input as a printer port would\n"
+    "\"ZEL Printer ShareMap\", the job goes to the writer's standard input as a printer port "
+    "would\n"
     "send it, and progress is read from \"ZEL Printer Writer ShareMap\" and shown here.\n"
     "\n"
     "  --writer PATH      the ZELPdfWriter program (default: the one beside this client)\n"
@@ -55,13 +56,16 @@ constexpr const char* kUsage =
     "  zelpdf-client: result: TEXT    the final result\n"
     "\n"
     "Exit codes: 0 a complete PDF was written by this run; 2 bad arguments; 3 the writer could\n"
-    "not be started; 4 the writer reported \"Convert Failed.\"; 5 time-out; 6 the conversion ended\n"
+    "not be started; 4 the writer reported \"Convert Failed.\"; 5 time-out; 6 the conversion "
+    "ended\n"
     "but no usable PDF was made; 7 the writer ended without a result; 1 any other error;\n"
     "130 interrupted.\n";
 
 std::atomic<bool> gInterrupted{false};
 
-void OnSignal(int) { gInterrupted = true; }
+void OnSignal(int) {
+  gInterrupted = true;
+}
 
 int Fail(int code, const std::string& reason) {
   std::fprintf(stderr, "zelpdf-client: %s\n", reason.c_str());
@@ -138,7 +142,8 @@ int main(int argc, char** argv) {
       positional.push_back(a);
     }
   }
-  if (positional.size() != 2) return Fail(kBadArguments, "expected JOB.ps and OUT.pdf (see --help)");
+  if (positional.size() != 2)
+    return Fail(kBadArguments, "expected JOB.ps and OUT.pdf (see --help)");
 
   const std::string jobPath = positional[0];
   const std::string outPath = AbsolutePath(positional[1]);
@@ -223,11 +228,12 @@ int main(int argc, char** argv) {
   report();
   const std::u16string result = SlotText(rec->ConvertResult);
   if (result.empty()) {
-    return Fail(kNoResult, "the writer ended (exit code " + std::to_string(*exitCode) +
-                               ") without a result");
+    return Fail(kNoResult,
+                "the writer ended (exit code " + std::to_string(*exitCode) + ") without a result");
   }
   std::fprintf(stderr, "zelpdf-client: result: %s\n", platform::ToUtf8(result).c_str());
-  if (result == u"Convert Failed.") return Fail(kConvertFailed, "the writer reported Convert Failed.");
+  if (result == u"Convert Failed.")
+    return Fail(kConvertFailed, "the writer reported Convert Failed.");
   if (result != u"Convert Completed.") {
     return Fail(kNoResult, "unexpected result text \"" + platform::ToUtf8(result) + "\"");
   }

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 
+#include "platform/CommandLine.h"
 #include "platform/OsError.h"
+#include "platform/Utf.h"
 
 extern char** environ;
 
@@ -52,11 +54,15 @@ namespace {
 
 int NiceOf(TChildProcess::TPriority p) {
   switch (p) {
-    case TChildProcess::TPriority::Idle: return 19;
-    case TChildProcess::TPriority::BelowNormal: return 10;
-    case TChildProcess::TPriority::Normal: return 0;
+    case TChildProcess::TPriority::Idle:
+      return 19;
+    case TChildProcess::TPriority::BelowNormal:
+      return 10;
+    case TChildProcess::TPriority::Normal:
+      return 0;
     // Raising priority needs rights a user lacks; such a child runs at the normal level.
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -64,7 +70,8 @@ int NiceOf(TChildProcess::TPriority p) {
 
 TChildProcess TChildProcess::Start(const std::vector<std::string>& argv, const TStdio& stdio,
                                    TPriority priority) {
-  if (argv.empty() || argv[0].empty()) RaiseOSError(ENOENT, "Cannot start a program without a name");
+  if (argv.empty() || argv[0].empty())
+    RaiseOSError(ENOENT, "Cannot start a program without a name");
   // A child writing to a pipe whose reader has gone must not take this process down with it.
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -97,6 +104,16 @@ TChildProcess TChildProcess::Start(const std::vector<std::string>& argv, const T
   const int nice = NiceOf(priority);
   if (nice != 0) (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice);
   return TChildProcess(pid);
+}
+
+TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
+                                              const TStdio& stdio, TPriority priority) {
+  std::vector<std::string> argv;
+  for (const auto& arg : SplitCommandLine(commandLine)) {
+    if (arg.find(u'\0') != std::u16string::npos) RaiseOSError(EINVAL, "NUL in a command line");
+    argv.push_back(ToUtf8(arg));
+  }
+  return Start(argv, stdio, priority);
 }
 
 TChildProcess::TChildProcess(TChildProcess&& other) noexcept

@@ -33,7 +33,9 @@ bool TakeSharedHold(int fd) {
 }
 
 // True when no process holds the block: an exclusive lock can be had.
-bool Unheld(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool Unheld(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 void* MapBlock(int fd) {
   void* p = ::mmap(nullptr, SharedBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -64,7 +66,8 @@ std::unique_ptr<TSharedBlock> TSharedBlock::CreateOrOpen(const std::u16string& n
   THandle fd(::shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
   if (!fd.Valid()) RaiseOSError(errno, "Cannot create shared block \"" + sysName + "\"");
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) RaiseOSError(errno, "Cannot create shared block \"" + sysName + "\"");
+  if (::fstat(fd.Get(), &st) != 0)
+    RaiseOSError(errno, "Cannot create shared block \"" + sysName + "\"");
   if (!Trusted(st)) {
     RaiseOSError(EACCES, "Shared block \"" + sysName + "\" belongs to someone else");
   }

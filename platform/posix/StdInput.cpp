@@ -6,7 +6,9 @@
 
 namespace platform {
 
-void TStdInputStream::SeekToStart() noexcept { (void)::lseek(STDIN_FILENO, 0, SEEK_SET); }
+void TStdInputStream::SeekToStart() noexcept {
+  (void)::lseek(STDIN_FILENO, 0, SEEK_SET);
+}
 
 int32_t TStdInputStream::Read(void* buffer, int32_t count) noexcept {
   ssize_t n;

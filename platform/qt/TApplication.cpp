@@ -20,9 +20,13 @@ TApplication::~TApplication() {
   gInstance = nullptr;
 }
 
-TApplication* TApplication::Instance() { return gInstance; }
+TApplication* TApplication::Instance() {
+  return gInstance;
+}
 
-void TApplication::Initialize() { setApplicationName(Title); }
+void TApplication::Initialize() {
+  setApplicationName(Title);
+}
 
 void TApplication::AdoptForm(std::unique_ptr<QWidget> form) {
   if (!mainForm_) mainForm_ = form.get();
@@ -52,13 +56,17 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void TApplication::ShowMessage(const QString& text) { Box(text, false); }
+void TApplication::ShowMessage(const QString& text) {
+  Box(text, false);
+}
 
 void TApplication::ShowException(const std::exception& error) {
   ShowException(QString::fromUtf8(error.what()));
 }
 
-void TApplication::ShowException(const QString& message) { Box(message, true); }
+void TApplication::ShowException(const QString& message) {
+  Box(message, true);
+}
 
 void TApplication::Box(const QString& text, bool error) {
   if (BoxesToStdErr) {

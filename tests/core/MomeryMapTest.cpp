@@ -12,7 +12,9 @@
 
 namespace {
 
-std::u16string Units(std::size_t n, char16_t c = u'x') { return std::u16string(n, c); }
+std::u16string Units(std::size_t n, char16_t c = u'x') {
+  return std::u16string(n, c);
+}
 
 TSharedData Zeroed() {
   TSharedData d;

@@ -1,7 +1,7 @@
 // Test helper: holds a named shared block as another process would, until its standard input
 // closes or it is killed. Usage: block-holder NAME [DESTINATION]
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "core/MomeryMap.h"
 #include "platform/SharedBlock.h"

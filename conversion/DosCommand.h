@@ -1,0 +1,158 @@
+#pragma once
+// The console command runner: starts one console program from a command line with no window of
+// its own, reads its output (standard output and standard error together) on a worker thread,
+// cuts it into lines and reports the end of the run.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "conversion/LineCutter.h"
+#include "conversion/StringList.h"
+#include "platform/Timer.h"
+
+class TDosCommand;
+
+enum TOutputType { otEntireLine, otBeginningOfLine };
+using TNewLineEvent =
+    std::function<void(TDosCommand* Sender, const std::u16string& NewLine, TOutputType OutputType)>;
+using TNotifyEvent = std::function<void(TDosCommand* Sender)>;
+
+class EDosCommand : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+class TCreatePipeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+class TCreateProcessError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Windows priority classes; the runner passes them to the process service.
+constexpr int32_t IDLE_PRIORITY_CLASS = 0x40;
+constexpr int32_t BELOW_NORMAL_PRIORITY_CLASS = 0x4000;
+constexpr int32_t NORMAL_PRIORITY_CLASS = 0x20;
+constexpr int32_t ABOVE_NORMAL_PRIORITY_CLASS = 0x8000;
+constexpr int32_t HIGH_PRIORITY_CLASS = 0x80;
+constexpr int32_t REALTIME_PRIORITY_CLASS = 0x100;
+
+// What the worker shares with the timer: the enabled flag and the two second counters. It lives as
+// long as either side does, so a worker outliving its runner never touches freed memory.
+struct TRunClock {
+  std::atomic<bool> Enabled{false};
+  std::atomic<int32_t> SinceBeginning{0};
+  std::atomic<int32_t> SinceLastOutput{0};
+};
+
+// Counts whole seconds of a run; ticks arrive on the GUI thread.
+class TProcessTimer : public platform::TTimer {
+ public:
+  TProcessTimer();
+  int32_t SinceBeginning() const { return Clock->SinceBeginning; }
+  int32_t SinceLastOutput() const { return Clock->SinceLastOutput; }
+  void Beginning();
+  // Both safe from the worker thread.
+  void NewOutput() { Clock->SinceLastOutput = 0; }
+  void Ending() { Clock->Enabled = false; }
+  bool Running() const { return Clock->Enabled; }
+
+  const std::shared_ptr<TRunClock> Clock = std::make_shared<TRunClock>();
+};
+
+// The worker of one run. It starts at once on its own thread and keeps what it uses alive itself.
+class TDosThread : public std::enable_shared_from_this<TDosThread> {
+ public:
+  struct TSettings {
+    TDosCommand* Owner;
+    std::u16string CommandLine;
+    std::shared_ptr<TStringList> Lines;
+    TStringList* OutputLines;
+    std::shared_ptr<TRunClock> Timer;
+    int32_t MaxTimeAfterBeginning;
+    int32_t MaxTimeAfterLastOutput;
+    TNewLineEvent OnNewLine;
+    TNotifyEvent OnTerminated;
+    int32_t Priority;
+    bool InputToOutput;
+  };
+  static std::shared_ptr<TDosThread> Create(TSettings settings, std::shared_ptr<std::mutex> lock);
+
+  // Queue of lines to send: a marker character ("_" for a line end, " " for none), then the text.
+  TStringList InputLines;
+
+  void Terminate() { terminated_ = true; }
+  // Blocks until the thread has finished.
+  void WaitFor();
+  bool Finished() const;
+  // The error that ended the thread before the end of its run (a failed start); empty otherwise.
+  std::u16string FatalError() const;
+
+ private:
+  TDosThread(TSettings settings, std::shared_ptr<std::mutex> lock);
+  void Execute();
+  void Run();
+  void LineEnded(const std::u16string& line);
+  void ShowInOutputLines(const std::u16string& text);
+  void SendInputLines(class TPipeSink& input);
+
+  TSettings s_;
+  std::atomic<bool> terminated_{false};
+  TLineCutter cutter_;
+  bool partialLine_ = false;  // OutputLines ends with an unfinished line
+  mutable std::mutex stateLock_;
+  std::condition_variable finishedSignal_;
+  bool finished_ = false;
+  std::u16string fatalError_;
+};
+
+class TDosCommand {
+ public:
+  explicit TDosCommand(void* AOwner = nullptr);
+  virtual ~TDosCommand();
+  TDosCommand(const TDosCommand&) = delete;
+  TDosCommand& operator=(const TDosCommand&) = delete;
+
+  // Starts a run and returns at once; raises EDosCommand without a command line.
+  void Execute();
+  // Kills the program, waits for the worker to finish and forgets it.
+  void Stop();
+  void SendLine(const std::u16string& Value, bool Eol);
+  // True before the first run, during a run and after a failed start; false after a normal end.
+  bool IsRunning() const;
+
+  // The worker of the latest run ended without reaching the end of its run (its program could not
+  // be started); StartError() then says why.
+  bool RunFailed() const;
+  std::u16string StartError() const;
+
+  TStringList& Lines() { return *FLines; }
+  const TStringList& Lines() const { return *FLines; }
+  TStringList* OutputLines() const { return FOutputLines; }
+  void SetOutputLines(TStringList* value) {
+    if (value != FOutputLines) FOutputLines = value;
+  }
+
+  std::u16string CommandLine;
+  TNewLineEvent OnNewLine;
+  TNotifyEvent OnTerminated;
+  bool InputToOutput = false;
+  int32_t MaxTimeAfterBeginning = 0;
+  int32_t MaxTimeAfterLastOutput = 0;
+  int32_t Priority = NORMAL_PRIORITY_CLASS;
+
+ private:
+  void* FOwner;
+  std::shared_ptr<std::mutex> FLock = std::make_shared<std::mutex>();
+  std::shared_ptr<TStringList> FLines = std::make_shared<TStringList>(FLock);
+  TStringList* FOutputLines = nullptr;
+  std::shared_ptr<TDosThread> FThread;
+  std::unique_ptr<TProcessTimer> FTimer;
+};
