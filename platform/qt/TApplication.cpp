@@ -78,6 +78,10 @@ void TApplication::Box(const QString& text, bool error) {
   box.exec();
 }
 
+void ShowHandlerError(const char* message) {
+  if (gInstance) gInstance->ShowException(QString::fromUtf8(message));
+}
+
 namespace platform {
 
 void ProcessMessages() {

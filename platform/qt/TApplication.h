@@ -10,6 +10,25 @@
 #include <string>
 #include <vector>
 
+// Shows the standard error box for an error that escaped an event handler.
+void ShowHandlerError(const char* message);
+
+// Wraps an event handler (taking no arguments) so that an error escaping it is shown in the
+// standard error box before it can unwind through the GUI library's own code, which is not written
+// for that.
+template <class F>
+auto Guarded(F handler) {
+  return [handler = std::move(handler)]() {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ShowHandlerError(e.what());
+    } catch (...) {
+      ShowHandlerError("Unknown error");
+    }
+  };
+}
+
 class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);

@@ -17,15 +17,16 @@ namespace {
 TEST(Application, ErrorEscapingAHandlerIsShownAndTheWindowStaysOpen) {
   TBoxWatcher boxes;
   QPushButton button("Throw");
-  QObject::connect(&button, &QPushButton::clicked,
-                   [] { throw std::runtime_error("Cannot create file \"/x\". Disk full"); });
+  QObject::connect(&button, &QPushButton::clicked, Guarded([] {
+    throw std::runtime_error("Cannot create file \"/x\". Disk full");
+  }));
   button.show();
   QTest::mouseClick(&button, Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.isEmpty(); }));
   EXPECT_EQ(boxes.Texts.front(), "Cannot create file \"/x\". Disk full");
   EXPECT_TRUE(button.isVisible());
 
-  // A timer's handler is served the same way, and the timer goes on ticking.
+  // An unguarded timer handler is caught by the application itself; the timer goes on ticking.
   int ticks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
