@@ -244,3 +244,7 @@ bool TDosCommand::RunFailed() const {
 std::u16string TDosCommand::StartError() const {
   return FThread ? FThread->FatalError() : std::u16string();
 }
+
+void TDosCommand::WaitForWorker() {
+  if (FThread) FThread->WaitFor();
+}

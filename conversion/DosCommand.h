@@ -132,6 +132,10 @@ class TDosCommand {
   // be started); StartError() then says why.
   bool RunFailed() const;
   std::u16string StartError() const;
+  // A run has been started (and not stopped).
+  bool HasWorker() const { return FThread != nullptr; }
+  // Waits until the worker of the latest run has finished (it has raised OnTerminated, or failed).
+  void WaitForWorker();
 
   TStringList& Lines() { return *FLines; }
   const TStringList& Lines() const { return *FLines; }

@@ -3,6 +3,7 @@
 #include "conversion/GetGsExePath.h"
 #include "core/Blank.h"
 #include "platform/Gui.h"
+#include "platform/Utf.h"
 
 std::unique_ptr<TPsToPDF> PsToPdf;
 
@@ -39,6 +40,7 @@ std::u16string BuildGsCommandLine(const std::u16string& gsPath, const std::u16st
 
 bool TPsToPDF::Convert(const std::u16string& InPs, const std::u16string& OutPdf,
                        const std::u16string& CanShu) {
+  FailureText.clear();
   try {
     const std::u16string gs = GetGsExePath();
     OutPDFFile = OutPdf;
@@ -49,10 +51,13 @@ bool TPsToPDF::Convert(const std::u16string& InPs, const std::u16string& OutPdf,
     CommandLine = BuildGsCommandLine(gs, CanShu, OutPdf, InPs);
     Execute();
     return true;
+  } catch (const std::exception& e) {
+    FailureText = platform::FromUtf8(e.what());
   } catch (...) {
-    platform::ShowMessage(u"Convert PDF Failed");
-    return false;
+    FailureText = u"Unknown error";
   }
+  platform::ShowMessage(u"Convert PDF Failed");
+  return false;
 }
 
 void ConvertPsToPdf(const std::u16string& psPath, const std::u16string& pdfPath,

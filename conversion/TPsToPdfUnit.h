@@ -20,6 +20,8 @@ class TPsToPDF : public TDosCommand {
   void StopConvert() { StopedByUser = true; }
 
   std::atomic<bool> StopedByUser{false};
+  // Why the latest Convert could not start Ghostscript; empty when it started or was only refused.
+  std::u16string FailureText;
   std::u16string InPutPsFile;
   std::u16string OutPDFFile;
   std::u16string CanShu;

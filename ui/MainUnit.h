@@ -1,0 +1,91 @@
+#pragma once
+// The main window: receives the job when first shown, lets the user choose where the PDF goes and
+// what happens after, runs the conversion with Ghostscript's latest line in the status bar, and
+// closes itself once Ghostscript has ended.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "ui/ReadPrintJob.h"
+
+class TMainFrm : public QWidget {
+ public:
+  TMainFrm();
+  ~TMainFrm() override;
+
+  std::u16string GetInputPsFilePath() const { return PsPath; }
+
+  QLabel* Image1;
+  QLabel* Label3;
+  QFrame* Panel1;
+  QLabel* Label1;
+  QComboBox* SaveToComBox;
+  QLabel* Label2;
+  QComboBox* PdfOprComBox;
+  QFrame* Panel2;
+  QPushButton* CreatPdfBtn;
+  QPushButton* Button1;
+  QStatusBar* StatusBar1;
+  QLabel* StatusPanel;  // the status bar's one panel
+  QTimer* Timer;
+  QTimer* TopTimer;
+  QFileDialog* SaveDlg;
+
+  std::u16string PsPath;
+  std::u16string PsTitle;
+  int32_t TopTimerTime = 0;
+
+  // Handlers.
+  void FormShow();
+  void FormClose();
+  void TimerTimer();
+  void TopTimerTimer();
+  void Button1Click();
+  void CreatPdfBtnClick();
+  void SaveToComBoxChange();
+  void PdfOprComBoxChange();
+  void Image1Click();
+  void Label3Click();
+
+  // The status line shown for Ghostscript's latest output line: "Processing :" and the line
+  // without its first and last three characters.
+  static QString StatusLine(const std::u16string& lastLine);
+
+ protected:
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Ends raised by the converter's worker, waiting to be carried out on the GUI thread.
+  struct TMailbox {
+    std::atomic<int> Pending{0};
+  };
+
+  void LoadChoices();
+  std::u16string ChooseOutputFile();
+  void StartConversion(const std::u16string& input, const std::u16string& output,
+                       const std::u16string& switches);
+  void ConversionTerminated();
+  // Carries out every end that the worker has raised; with `waitForWorker`, first lets a worker
+  // that has finished its run but not yet raised its end do so.
+  void DeliverTerminations(bool waitForWorker);
+  void LayOut();
+  std::u16string SaveToFolder() const;
+
+  std::shared_ptr<TMailbox> mailbox_ = std::make_shared<TMailbox>();
+  bool shownOnce_ = false;
+  bool closed_ = false;
+};
+
+extern TMainFrm* MainFrm;
