@@ -18,10 +18,12 @@
 
 #include "core/MomeryMap.h"
 #include "platform/ExePath.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
+#include "platform/TempFiles.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -172,6 +174,15 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
 
+  // The request block has room for one destination: clients of this user take turns, or two jobs
+  // printed at once would both go to the later destination.
+  std::optional<platform::TFileLock> turn;
+  try {
+    turn.emplace(platform::GetTempPath() + u"zelpdf-client." +
+                 platform::FromUtf8(std::to_string(::geteuid())) + u".lock");
+  } catch (const std::exception& e) {
+    return Fail(kOtherError, e.what());
+  }
   const TFileStamp before = StampOf(outPath);
   TRequestName requestName;
   std::unique_ptr<platform::TSharedBlock> request, status;

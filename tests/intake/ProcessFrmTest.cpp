@@ -15,55 +15,12 @@
 #include "platform/Utf.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Run.h"
+#include "tests/support/StdinJob.h"
 #include "ui/ReadPrintJob.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Puts a pipe in place of standard input and feeds it from a thread: chunks with pauses between.
-class TJobOnStdin {
- public:
-  struct TChunk {
-    std::string bytes;
-    std::chrono::milliseconds pauseAfter;
-  };
-  // With `go`, nothing is sent before it is set.
-  explicit TJobOnStdin(std::vector<TChunk> chunks, const std::atomic<bool>* go = nullptr) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    saved_ = ::dup(0);
-    ::dup2(fds[0], 0);
-    ::close(fds[0]);
-    writeEnd_ = fds[1];
-    feeder_ = std::thread([this, go, chunks = std::move(chunks)] {
-      while (go && !*go && !stop_) std::this_thread::sleep_for(5ms);
-      for (const auto& c : chunks) {
-        if (stop_) break;
-        if (::write(writeEnd_, c.bytes.data(), c.bytes.size()) < 0) break;
-        sent_ += c.bytes.size();
-        for (auto waited = 0ms; waited < c.pauseAfter && !stop_; waited += 10ms) {
-          std::this_thread::sleep_for(10ms);
-        }
-      }
-      ::close(writeEnd_);
-    });
-  }
-  ~TJobOnStdin() {
-    stop_ = true;
-    feeder_.join();
-    ::dup2(saved_, 0);
-    ::close(saved_);
-  }
-  std::size_t Sent() const { return sent_; }
-
- private:
-  int saved_ = -1;
-  int writeEnd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> sent_{0};
-  std::thread feeder_;
-};
 
 TtReadPipProcessFrm* Dialog() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
