@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   bool opened = false;
-  std::u16string lastStu, lastResult;
+  std::u16string lastStu, lastResult, ghostscriptError;
   const auto report = [&] {
     if (!opened && rec->Opened == 1) {
       opened = true;
@@ -220,6 +220,11 @@ int main(int argc, char** argv) {
     const std::u16string stu = SlotText(rec->ConvertStu);
     if (stu != lastStu) {
       lastStu = stu;
+      // Ghostscript's error lines, as the writer passes them on (three characters cut at each
+      // end): the PDF it leaves behind, if any, is not the document.
+      if (stu.find(u"Unrecoverable error") != std::u16string::npos || stu.rfind(u"or: /", 0) == 0) {
+        ghostscriptError = stu;
+      }
       std::fprintf(stderr, "zelpdf-client: status: %s\n", platform::ToUtf8(stu).c_str());
     }
   };
@@ -250,6 +255,10 @@ int main(int argc, char** argv) {
   }
   if (SameStamp(before, StampOf(outPath)) || !IsCompletePdf(outPath)) {
     return Fail(kNoPdf, "the conversion ended but no usable PDF was made at " + outPath);
+  }
+  if (!ghostscriptError.empty()) {
+    return Fail(kNoPdf, "Ghostscript reported an error (\"" + platform::ToUtf8(ghostscriptError) +
+                            "\"): no usable PDF was made at " + outPath);
   }
   std::printf("%s\n", outPath.c_str());
   return kOk;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <thread>
@@ -151,6 +152,19 @@ void TMainFrm::LayOut() {
 void TMainFrm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
+}
+
+// Enter presses the focused button, or else the default one, as on any form of the home platform
+// (Qt keeps default buttons to dialogs).
+void TMainFrm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button) button = CreatPdfBtn;
+    if (button->isEnabled()) button->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {

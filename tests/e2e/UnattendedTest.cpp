@@ -1,0 +1,175 @@
+// The unattended conversion end to end: zelpdf-client and ZELPdfWriter as real processes, the real
+// named blocks between them, the real Ghostscript, and no display.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "platform/Utf.h"
+#include "tests/support/Env.h"
+#include "tests/support/Jobs.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/Run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// What the client saw in the writer block, in order ("opened", "status: ...", "result: ...").
+std::vector<std::string> States(const TRunResult& r) {
+  std::vector<std::string> states;
+  for (const auto& l : Lines(r.Err)) {
+    if (l.rfind("zelpdf-client: ", 0) != 0) continue;
+    const std::string s = l.substr(15);
+    if (s == "opened" || s.rfind("status: ", 0) == 0 || s.rfind("result: ", 0) == 0) {
+      states.push_back(s);
+    }
+  }
+  return states;
+}
+
+class Unattended : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A copy of the writer of its own: the settings file it writes stays in this test's folder.
+    std::filesystem::copy_file(BinPath("ZELPdfWriter"), app / "ZELPdfWriter");
+    std::filesystem::create_directory(spool.Path() + "/t");
+  }
+  // No display, spool files in the test's folder.
+  TEnvScope Headless(const char* path = std::getenv("PATH")) {
+    return TEnvScope{{"DISPLAY", nullptr},
+                     {"WAYLAND_DISPLAY", nullptr},
+                     {"QT_QPA_PLATFORM", nullptr},
+                     {"TMPDIR", spool.Path().c_str()},
+                     {"PATH", path}};
+  }
+  TRunResult RunClient(const std::string& job, const std::string& out) {
+    return RunProgram(
+        {BinPath("zelpdf-client"), "--writer", app / "ZELPdfWriter", "--timeout", "120", job, out});
+  }
+  TRunResult Client(const std::string& job, const std::string& out,
+                    const char* path = std::getenv("PATH")) {
+    const TEnvScope env = Headless(path);
+    return RunClient(job, out);
+  }
+  std::string Job(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(work / name, bytes);
+    return work / name;
+  }
+  std::size_t SpoolFilesLeft() {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(spool.Path())) {
+      n += e.path().extension() == ".ps";
+    }
+    return n;
+  }
+  TTempDir app, work, spool;
+};
+
+TEST_F(Unattended, ClientSeesLoadingThenGhostscriptsLinesThenTheResult) {
+  const std::string out = work / "progress.pdf";
+  const TRunResult r = Client(Job("slow.ps", SlowJob("Progress Report", 5, 8000000)), out);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const auto states = States(r);
+  ASSERT_GE(states.size(), 4u) << r.Err;
+  EXPECT_EQ(states[0], "opened");
+  EXPECT_EQ(states[1], "status: --On Loading");
+  EXPECT_EQ(states.back(), "result: Convert Completed.");
+  // Between them only Ghostscript's lines, each cut by three characters at both ends.
+  std::size_t progress = 0;
+  for (std::size_t i = 2; i + 1 < states.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(states[i], std::regex("status: king on step [2-5] o")))
+        << states[i];
+    ++progress;
+  }
+  EXPECT_GE(progress, 1u);
+  EXPECT_EQ(PdfPageCount(out), 1);
+  EXPECT_NE(PdfText(out).find("Progress Report"), std::string::npos);
+  EXPECT_EQ(Lines(r.Out), std::vector<std::string>{out});
+  EXPECT_EQ(SpoolFilesLeft(), 0u) << "the spool file goes once Ghostscript has ended";
+}
+
+TEST_F(Unattended, TinyJobFailsStraightAfterLoading) {
+  const TRunResult r = Client(Job("tiny.ps", "%!PS\n% twenty bytes"), work / "tiny.pdf");
+  EXPECT_EQ(r.ExitCode, 4) << r.Err;
+  EXPECT_EQ(States(r), (std::vector<std::string>{"opened", "status: --On Loading",
+                                                 "result: Convert Failed."}));
+  EXPECT_FALSE(std::filesystem::exists(work / "tiny.pdf"));
+}
+
+TEST_F(Unattended, GarbageJobCompletesWithoutAUsablePdf) {
+  // Binary garbage after a start that keeps Ghostscript busy past the first progress pass, so its
+  // error lines reach the writer block.
+  std::string garbage(5000, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131) ^ 0x5A);
+  const TRunResult r =
+      Client(Job("garbage.ps", "%!PS\n0 1 6000000 { pop } for\n" + garbage), work / "garbage.pdf");
+  EXPECT_EQ(r.ExitCode, 6) << r.Err;
+  EXPECT_EQ(States(r).back(), "result: Convert Completed.");
+  EXPECT_NE(r.Err.find("no usable PDF"), std::string::npos) << r.Err;
+}
+
+TEST_F(Unattended, NoGhostscriptFailsAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  const TRunResult r = Client(SampleJobPath(), work / "none.pdf", "/nonexistent");
+  EXPECT_EQ(r.ExitCode, 4) << r.Err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "never a hang";
+  EXPECT_EQ(States(r).back(), "result: Convert Failed.");
+  EXPECT_NE(r.Err.find("Convert PDF Failed"), std::string::npos) << "the box's text, on stderr";
+}
+
+TEST_F(Unattended, DestinationWithBlanksLettersAnd256Characters) {
+  const std::string folder = work / "Ünïcödé dir with blanks";
+  std::filesystem::create_directory(folder);
+  const std::size_t used = platform::FromUtf8(folder + "/Bericht ").size() + 4;
+  const std::string out = folder + "/Bericht " + std::string(256 - used, 'x') + ".pdf";
+  ASSERT_EQ(platform::FromUtf8(out).size(), 256u);
+  const TRunResult r = Client(SampleJobPath(), out);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(PdfPageCount(out), 3);
+}
+
+TEST_F(Unattended, TwoJobsAtOnceBothFinishAtTheirOwnDestinations) {
+  const std::string jobA = Job("a.ps", SlowJob("First", 3, 4000000));
+  const std::string jobB = Job("b.ps", SlowJob("Second", 3, 4000000));
+  const TEnvScope env = Headless();
+  TRunResult a, b;
+  std::thread first([&] { a = RunClient(jobA, work / "a.pdf"); });
+  std::thread second([&] { b = RunClient(jobB, work / "b.pdf"); });
+  first.join();
+  second.join();
+  EXPECT_EQ(a.ExitCode, 0) << a.Err;
+  EXPECT_EQ(b.ExitCode, 0) << b.Err;
+  EXPECT_NE(PdfText(work / "a.pdf").find("First"), std::string::npos);
+  EXPECT_NE(PdfText(work / "b.pdf").find("Second"), std::string::npos);
+}
+
+TEST_F(Unattended, StaleRequestOfAKilledClientDivertsNothing) {
+  // A client holding the request block, killed before it could let go.
+  auto holder =
+      RunProgram({"/bin/sh", "-c",
+                  "tail -f /dev/null | '" + BinPath("block-holder") + "' 'ZEL Printer ShareMap' '" +
+                      (work / "stale.pdf") +
+                      "' & h=$!; sleep 0.3; kill -9 $h; kill $(jobs -p) 2>/dev/null; true"});
+  ASSERT_EQ(holder.ExitCode, 0);
+  const TEnvScope env = Headless();
+  const TRunResult r = RunProgram({app / "ZELPdfWriter"}, ReadFileBytes(SampleJobPath()));
+  // No request: the interactive path, which cannot run without a display and says so.
+  EXPECT_EQ(r.ExitCode, 3);
+  EXPECT_NE(r.Err.find("no display"), std::string::npos) << r.Err;
+  EXPECT_FALSE(std::filesystem::exists(work / "stale.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(app / "ZelPDFWriter.ini")) << "settings written at every end";
+}
+
+}  // namespace
