@@ -63,10 +63,16 @@ void TPipReadThread::ReadPipeToFile() {
   input.SeekToStart();
   std::array<char, 1024> block;
   int32_t count;
+  int64_t size = 0;
   do {
     count = input.Read(block.data(), static_cast<int32_t>(block.size()));
-    if (count > 0) spool->Write(block.data(), count);
-    ReadedBytes = spool->Size();
+    // The file's size is what was written; only a short write (a full disk) needs asking the file.
+    if (count > 0 && spool->Write(block.data(), count) == count) {
+      size += count;
+    } else if (count > 0) {
+      size = spool->Size();
+    }
+    ReadedBytes = size;
     if (IsStopBuyUser) break;
     platform::ProcessMessages();
   } while (static_cast<int64_t>(count) > 0);

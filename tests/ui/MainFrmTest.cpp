@@ -246,6 +246,10 @@ TEST_F(MainFrmTest, RequestPostedDuringIntakeConvertsUnseenToItsDestination) {
   EXPECT_EQ(w.frameGeometry().height(), 200);
   EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
   EXPECT_EQ(w.Panel2->geometry().top(), 105);
+  // scripts/screenshots asks for a picture of the shrunken window, which is never on screen.
+  if (const char* shots = std::getenv("ZEL_SCREENSHOT_DIR")) {
+    w.grab().save(QString::fromLocal8Bit(shots) + "/main-window-200.png");
+  }
   ASSERT_TRUE(ClosesWithin(w, 30s));
   EXPECT_EQ(PdfPageCount(destination), 3);
   EXPECT_EQ(Opened(), "") << "a client's PDF is not opened";
