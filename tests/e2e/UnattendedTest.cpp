@@ -98,6 +98,48 @@ TEST_F(Unattended, ClientSeesLoadingThenGhostscriptsLinesThenTheResult) {
   EXPECT_NE(PdfText(out).find("Progress Report"), std::string::npos);
   EXPECT_EQ(Lines(r.Out), std::vector<std::string>{out});
   EXPECT_EQ(SpoolFilesLeft(), 0u) << "the spool file goes once Ghostscript has ended";
+  EXPECT_TRUE(std::filesystem::exists(app / "ZelPDFWriter.ini")) << "settings written at every end";
+}
+
+TEST_F(Unattended, ClientReadsTheJobFromItsOwnStandardInput) {
+  const TEnvScope env = Headless();
+  const std::string out = work / "from stdin.pdf";
+  const TRunResult r =
+      RunProgram({BinPath("zelpdf-client"), "--writer", app / "ZELPdfWriter", "-", out},
+                 ReadFileBytes(SampleJobPath()));
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(PdfPageCount(out), 3);
+}
+
+TEST_F(Unattended, InterruptedClientTakesItsRequestAway) {
+  const TEnvScope env = Headless();
+  const std::string request = "/dev/shm/ZEL Printer ShareMap." + std::to_string(::geteuid());
+  const TRunResult r =
+      RunProgram({"/bin/sh", "-c",
+                  "'" + BinPath("zelpdf-client") + "' --writer '" + (app / "ZELPdfWriter") + "' '" +
+                      Job("slow.ps", SlowJob("Interrupted", 20)) + "' '" + (work / "i.pdf") +
+                      "' & c=$!; sleep 1; test -e '" + request +
+                      "' || echo 'no request block'; kill -INT $c; wait $c"});
+  EXPECT_EQ(r.ExitCode, 130) << r.Err << r.Out;
+  EXPECT_EQ(r.Out, "") << "the request block existed while the client ran";
+  EXPECT_FALSE(std::filesystem::exists(request));
+}
+
+TEST_F(Unattended, SettingsThatCannotBeWrittenEndTheRunWithAnError) {
+  // A folder where the settings file should be: reading finds no file, writing fails.
+  std::filesystem::create_directory(app / "ZelPDFWriter.ini");
+  const TEnvScope env = Headless();
+  const std::string out = work / "s.pdf";
+  const TRunResult r = RunProgram(
+      {"/bin/sh", "-c",
+       "tail -f /dev/null | '" + BinPath("block-holder") + "' 'ZEL Printer ShareMap' '" + out +
+           "' >/dev/null & h=$!; sleep 0.3; '" + (app / "ZELPdfWriter") + "' < '" +
+           SampleJobPath() + "'; echo \"exit $?\"; kill $h; kill $(jobs -p) 2>/dev/null; true"});
+  EXPECT_EQ(r.Out, "exit 2\n") << r.Err;
+  EXPECT_NE(r.Err.find("Cannot create file \"" + (app / "ZelPDFWriter.ini") + "\""),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(PdfPageCount(out), 3) << "the job itself was converted";
 }
 
 TEST_F(Unattended, TinyJobFailsStraightAfterLoading) {
