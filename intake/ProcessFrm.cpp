@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/Utf.h"
+#include "platform/qt/FormStyle.h"
 #include "platform/qt/TApplication.h"
 
 TtReadPipProcessFrm::TtReadPipProcessFrm(QWidget* AOwner)
@@ -14,13 +15,7 @@ TtReadPipProcessFrm::TtReadPipProcessFrm(QWidget* AOwner)
   setObjectName("tReadPipProcessFrm");
   setWindowTitle(QStringLiteral("Prepare To Create PDF"));
   setFixedSize(423, 84);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
-  setFont(font);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  ApplyFormStyle(this);
 
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName("ProgressBar");
@@ -45,9 +40,7 @@ TtReadPipProcessFrm::TtReadPipProcessFrm(QWidget* AOwner)
   StartReadPipTimer->setInterval(200);
   connect(StartReadPipTimer, &QTimer::timeout, this, Guarded([this] { StartReadPipTimerTimer(); }));
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->geometry().center() - rect().center());
-  }
+  CenterOnScreen(this);
   Timer->start();
   FormCreate();
 }

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Gui.h"
 #include "platform/Utf.h"
+#include "platform/qt/FormStyle.h"
 #include "platform/qt/TApplication.h"
 #include "ui/ShellLaunch.h"
 #include "ui/TIniSettings.h"
@@ -48,13 +49,7 @@ TMainFrm::TMainFrm()
   setObjectName("MainFrm");
   setWindowTitle(QStringLiteral("ZEL PDF Writer"));
   setFixedSize(kClientWidth, kClientHeight);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
-  setFont(font);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  ApplyFormStyle(this);
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
@@ -66,7 +61,7 @@ TMainFrm::TMainFrm()
   Label3 = new QLabel(Q(HomePageAddress), this);
   Label3->setObjectName("Label3");
   Label3->setGeometry(275, 8, 95, 13);
-  QFont link = font;
+  QFont link = this->font();
   link.setUnderline(true);
   Label3->setFont(link);
   Label3->setStyleSheet(QStringLiteral("color: blue"));
@@ -128,9 +123,7 @@ TMainFrm::TMainFrm()
   SaveDlg->setOption(QFileDialog::DontUseNativeDialog, true);
 
   LayOut();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->geometry().center() - rect().center());
-  }
+  CenterOnScreen(this);
 }
 
 TMainFrm::~TMainFrm() {

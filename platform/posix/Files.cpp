@@ -8,6 +8,7 @@
 
 #include "platform/OsError.h"
 #include "platform/Utf.h"
+#include "platform/posix/FdIo.h"
 
 namespace platform {
 namespace {
@@ -59,23 +60,11 @@ TFile TFile::OpenRead(const std::u16string& path) {
 }
 
 int64_t TFile::Read(void* buffer, int64_t count) noexcept {
-  ssize_t n;
-  do {
-    n = ::read(handle_.Get(), buffer, static_cast<size_t>(count));
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? 0 : n;
+  return posix::ReadSome(handle_.Get(), buffer, count);
 }
 
 int64_t TFile::Write(const void* buffer, int64_t count) noexcept {
-  int64_t done = 0;
-  const auto* p = static_cast<const char*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::write(handle_.Get(), p + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  return posix::WriteAll(handle_.Get(), buffer, count);
 }
 
 int64_t TFile::Size() const noexcept {

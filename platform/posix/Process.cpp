@@ -13,6 +13,7 @@
 #include "platform/CommandLine.h"
 #include "platform/OsError.h"
 #include "platform/Utf.h"
+#include "platform/posix/FdIo.h"
 
 extern char** environ;
 
@@ -30,24 +31,12 @@ int64_t PipeBytesWaiting(const THandle& readEnd) noexcept {
 }
 
 int64_t PipeRead(const THandle& readEnd, void* buffer, int64_t count) noexcept {
-  ssize_t n;
-  do {
-    n = ::read(readEnd.Get(), buffer, static_cast<size_t>(count));
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? 0 : n;
+  return posix::ReadSome(readEnd.Get(), buffer, count);
 }
 
+// A broken pipe gives a failed write, not a signal: SIGPIPE is ignored once a child is started.
 int64_t PipeWrite(const THandle& writeEnd, const void* buffer, int64_t count) noexcept {
-  int64_t done = 0;
-  const auto* p = static_cast<const char*>(buffer);
-  while (done < count) {
-    // MSG_NOSIGNAL exists only for sockets; a broken pipe is ignored process-wide instead.
-    const ssize_t n = ::write(writeEnd.Get(), p + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  return posix::WriteAll(writeEnd.Get(), buffer, count);
 }
 
 namespace {
