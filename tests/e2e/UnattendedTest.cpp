@@ -111,6 +111,37 @@ TEST_F(Unattended, ClientReadsTheJobFromItsOwnStandardInput) {
   EXPECT_EQ(PdfPageCount(out), 3);
 }
 
+TEST_F(Unattended, ClientSaysWhatWentWrongWithADistinctCode) {
+  const TEnvScope env = Headless();
+  const std::string client = BinPath("zelpdf-client");
+  const std::string slow = Job("slow.ps", SlowJob("Too Slow", 40));
+  struct Case {
+    std::vector<std::string> argv;
+    int code;
+    std::string says;
+  } cases[] = {
+      {{client, "--bogus", "a.ps", "b.pdf"}, 2, "unknown option"},
+      {{client, "only-one.ps"}, 2, "expected JOB.ps and OUT.pdf"},
+      {{client, work / "missing.ps", work / "x.pdf"}, 2, "Cannot open file"},
+      {{client, "--timeout", "zero", "a.ps", "b.pdf"}, 2, "bad --timeout"},
+      {{client, SampleJobPath(), work / std::string(300, 'x')}, 2, "longer than 256"},
+      {{client, "--writer", work / "no-writer", SampleJobPath(), work / "x.pdf"},
+       3,
+       "Cannot start"},
+      {{client, "--writer", app / "ZELPdfWriter", "--timeout", "1", slow, work / "t.pdf"},
+       5,
+       "timed out"},
+  };
+  for (const auto& c : cases) {
+    const TRunResult r = RunProgram(c.argv);
+    EXPECT_EQ(r.ExitCode, c.code) << r.Err;
+    EXPECT_NE(r.Err.find(c.says), std::string::npos) << r.Err;
+  }
+  const TRunResult help = RunProgram({client, "--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Out.find("Exit codes:"), std::string::npos);
+}
+
 TEST_F(Unattended, InterruptedClientTakesItsRequestAway) {
   const TEnvScope env = Headless();
   const std::string request = "/dev/shm/ZEL Printer ShareMap." + std::to_string(::geteuid());
