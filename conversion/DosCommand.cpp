@@ -78,6 +78,11 @@ bool TDosThread::Finished() const {
   return finished_;
 }
 
+std::optional<int> TDosThread::ExitCode() const {
+  std::lock_guard g(stateLock_);
+  return exitCode_;
+}
+
 std::u16string TDosThread::FatalError() const {
   std::lock_guard g(stateLock_);
   return fatalError_;
@@ -195,7 +200,11 @@ void TDosThread::Run() {
     if (s_.OnNewLine) s_.OnNewLine(s_.Owner, last, otEntireLine);
   }
   // A killed or finished child is reaped here; one left running by a time limit goes on alone.
-  (void)child->ExitCode();
+  const std::optional<int> exitCode = child->ExitCode();
+  {
+    std::lock_guard g(stateLock_);
+    exitCode_ = exitCode;
+  }
   input.reset();
   output.reset();
   s_.Timer->Enabled = false;
@@ -247,4 +256,8 @@ std::u16string TDosCommand::StartError() const {
 
 void TDosCommand::WaitForWorker() {
   if (FThread) FThread->WaitFor();
+}
+
+std::optional<int> TDosCommand::ExitCode() const {
+  return FThread ? FThread->ExitCode() : std::nullopt;
 }

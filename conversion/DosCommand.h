@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -94,6 +95,9 @@ class TDosThread : public std::enable_shared_from_this<TDosThread> {
   bool Finished() const;
   // The error that ended the thread before the end of its run (a failed start); empty otherwise.
   std::u16string FatalError() const;
+  // The program's exit code once the run has ended with the program; nothing before, or when a
+  // time limit ended the run while the program went on.
+  std::optional<int> ExitCode() const;
 
  private:
   TDosThread(TSettings settings, std::shared_ptr<std::mutex> lock);
@@ -111,6 +115,7 @@ class TDosThread : public std::enable_shared_from_this<TDosThread> {
   std::condition_variable finishedSignal_;
   bool finished_ = false;
   std::u16string fatalError_;
+  std::optional<int> exitCode_;
 };
 
 class TDosCommand {
@@ -132,6 +137,8 @@ class TDosCommand {
   // be started); StartError() then says why.
   bool RunFailed() const;
   std::u16string StartError() const;
+  // The exit code of the program of the latest run, once known (see TDosThread::ExitCode).
+  std::optional<int> ExitCode() const;
   // A run has been started (and not stopped).
   bool HasWorker() const { return FThread != nullptr; }
   // Waits until the worker of the latest run has finished (it has raised OnTerminated, or failed).

@@ -41,8 +41,13 @@ void RunUnattendedPath() {
   if (ReadPrintJob(nullptr, JobPsPath, JobPsTitle)) {
     // The destination is read only now, so one written while the job streamed in is used.
     if (const PSharedData request = GetShareRequest()) {
-      ConvertPsToPdf(JobPsPath, SlotText(request->DocDesPath), u"");
+      const std::u16string destination = SlotText(request->DocDesPath);
+      ConvertPsToPdf(JobPsPath, destination, u"");
       converted = FollowConversion();
+      // A client learns whether a PDF was made only from the destination. What a failed
+      // Ghostscript leaves there (a blank page for a job it could not read) is not that PDF.
+      const std::optional<int> exitCode = PsToPdf->ExitCode();
+      if (converted && exitCode && *exitCode != 0) platform::DeleteFile(destination);
     }
   }
   WriteStatus(&TSharedDataStr::ConvertResult,

@@ -110,6 +110,18 @@ TEST(DosCommand, OutputCutAcrossReadsAndStreams) {
   }
 }
 
+TEST(DosCommand, ExitCodeIsKnownOnceTheProgramHasEnded) {
+  for (const int code : {0, 3}) {
+    TDosCommand runner;
+    EXPECT_EQ(runner.ExitCode(), std::nullopt);
+    runner.CommandLine = Writer({"s:100", "x:" + std::to_string(code)});
+    runner.Execute();
+    EXPECT_EQ(runner.ExitCode(), std::nullopt) << "still running";
+    ASSERT_TRUE(Ended(runner));
+    EXPECT_EQ(runner.ExitCode(), code);
+  }
+}
+
 TEST(DosCommand, MissingProgramFailsOnTheWorkerAndStaysRunning) {
   TDosCommand runner;
   auto events = std::make_shared<TEvents>();
@@ -142,6 +154,7 @@ TEST(DosCommand, TimeLimitEndsTheRunButLeavesTheProgramRunning) {
   std::ifstream(dir / "pid") >> pid;
   ASSERT_GT(pid, 0);
   EXPECT_EQ(::kill(pid, 0), 0) << "the program must still run";
+  EXPECT_EQ(runner.ExitCode(), std::nullopt) << "its end is not known";
   ::kill(pid, SIGKILL);
 }
 

@@ -182,15 +182,18 @@ TEST_F(Unattended, TinyJobFailsStraightAfterLoading) {
 }
 
 TEST_F(Unattended, GarbageJobCompletesWithoutAUsablePdf) {
-  // Binary garbage after a start that keeps Ghostscript busy past the first progress pass, so its
-  // error lines reach the writer block.
   std::string garbage(5000, '\0');
   for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131) ^ 0x5A);
-  const TRunResult r =
-      Client(Job("garbage.ps", "%!PS\n0 1 6000000 { pop } for\n" + garbage), work / "garbage.pdf");
-  EXPECT_EQ(r.ExitCode, 6) << r.Err;
-  EXPECT_EQ(States(r).back(), "result: Convert Completed.");
-  EXPECT_NE(r.Err.find("no usable PDF"), std::string::npos) << r.Err;
+  // Ghostscript rejects plain garbage at once, and garbage after a busy start only after its
+  // error lines have reached the writer block; it leaves a blank page behind either way.
+  for (const std::string& job : {garbage, "%!PS\n0 1 6000000 { pop } for\n" + garbage}) {
+    const std::string out = work / "garbage.pdf";
+    const TRunResult r = Client(Job("garbage.ps", job), out);
+    EXPECT_EQ(r.ExitCode, 6) << r.Err;
+    EXPECT_EQ(States(r).back(), "result: Convert Completed.");
+    EXPECT_NE(r.Err.find("no usable PDF"), std::string::npos) << r.Err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << "a failed Ghostscript's leftovers are removed";
+  }
 }
 
 TEST_F(Unattended, NoGhostscriptFailsAtOnce) {
