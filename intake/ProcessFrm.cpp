@@ -69,7 +69,16 @@ void TtReadPipProcessFrm::closeEvent(QCloseEvent* event) {
 void TtReadPipProcessFrm::StartReadPipTimerTimer() {
   StartReadPipTimer->stop();
   StopedByUeser = false;
-  PipReadThread->Execute();
+  try {
+    PipReadThread->Execute();
+  } catch (...) {
+    // With no screen nobody can press Cancel: waiting for it would hang the job for ever.
+    if (const TApplication* app = TApplication::Instance(); app && app->BoxesToStdErr) {
+      StopedByUeser = true;
+      Close();
+    }
+    throw;
+  }
   PsPath = PipReadThread->GetPsPath();
   pstitle = platform::FromUtf8(PipReadThread->PsTitle);
   Close();

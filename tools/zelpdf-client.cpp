@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   report();
+  std::fprintf(stderr, "zelpdf-client: the writer ended with exit code %d\n", *exitCode);
   const std::u16string result = SlotText(rec->ConvertResult);
   if (result.empty()) {
     return Fail(kNoResult,
