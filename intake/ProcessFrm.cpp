@@ -55,11 +55,6 @@ void TtReadPipProcessFrm::FormActivate() {
   StartReadPipTimer->start();
 }
 
-void TtReadPipProcessFrm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
-
 void TtReadPipProcessFrm::closeEvent(QCloseEvent* event) {
   // The close box of a modal dialog only sets its modal result; the dialog's loop hides it.
   event->ignore();
@@ -108,6 +103,9 @@ int TtReadPipProcessFrm::ShowModal() {
   show();
   raise();
   activateWindow();
+  // The dialog is the program's active form from here on, whichever window of the desktop has the
+  // keyboard: a print job started in the background must not wait for the user to click it.
+  FormActivate();
   while (ModalResult == mrNone) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }

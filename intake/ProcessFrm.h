@@ -45,7 +45,6 @@ class TtReadPipProcessFrm : public QWidget {
   void Button1Click();
 
  protected:
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
