@@ -86,6 +86,21 @@ TEST_F(BadInput, JobsThatMakeNoPdf) {
   }
 }
 
+TEST_F(BadInput, JobWhoseFeederIsKilledMidStream) {
+  const TEnvScope env{
+      {"DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}, {"TMPDIR", spool.Path().c_str()}};
+  const TRunResult r =
+      RunProgram({"/bin/sh", "-c",
+                  "sh -c 'head -c 400 \"$1\"; sleep 0.5; kill -9 $$' feeder '" + SampleJobPath() +
+                      "' | '" + BinPath("zelpdf-client") + "' --writer '" + (app / "ZELPdfWriter") +
+                      "' - '" + out + "'; echo \"client $?\""});
+  EXPECT_EQ(r.Out, "client 6\n") << r.Err;
+  EXPECT_EQ(Last(r.Err, "zelpdf-client: result: "), "Convert Completed.");
+  EXPECT_EQ(Last(r.Err, "exit code "), "0");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(SpoolFilesLeft(), 0u);
+}
+
 TEST_F(BadInput, MissingTemporaryFolderFailsWithTheReasonInsteadOfWaiting) {
   const std::string missing = work / "no such tmp";
   // Only the writer's temporary folder is missing; the client keeps its own.
