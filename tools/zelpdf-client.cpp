@@ -23,7 +23,6 @@
 #include "platform/OsError.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
-#include "platform/TempFiles.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -176,10 +175,9 @@ int main(int argc, char** argv) {
 
   // The request block has room for one destination: clients of this user take turns, or two jobs
   // printed at once would both go to the later destination.
-  std::optional<platform::TFileLock> turn;
+  std::optional<platform::TNamedLock> turn;
   try {
-    turn.emplace(platform::GetTempPath() + u"zelpdf-client." +
-                 platform::FromUtf8(std::to_string(::geteuid())) + u".lock");
+    turn.emplace(u"ZEL Printer ShareMap client turn");
   } catch (const std::exception& e) {
     return Fail(kOtherError, e.what());
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,16 +13,17 @@
 
 namespace platform {
 
-TFileLock::TFileLock(const std::u16string& path) {
-  const std::string p = ToUtf8(path);
-  handle_.Reset(::open(p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!handle_.Valid()) RaiseOSError(errno, "Cannot open lock file \"" + p + "\"");
+TNamedLock::TNamedLock(const std::u16string& name) {
+  // Beside the user's named blocks, whatever temporary folder a process was given.
+  const std::string sysName = "/" + ToUtf8(name) + "." + std::to_string(::geteuid());
+  handle_.Reset(::shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
+  if (!handle_.Valid()) RaiseOSError(errno, "Cannot open lock \"" + sysName + "\"");
   struct stat st {};
-  if (::fstat(handle_.Get(), &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
-    RaiseOSError(EACCES, "Lock file \"" + p + "\" belongs to someone else");
+  if (::fstat(handle_.Get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    RaiseOSError(EACCES, "Lock \"" + sysName + "\" belongs to someone else");
   }
   while (::flock(handle_.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) RaiseOSError(errno, "Cannot lock \"" + p + "\"");
+    if (errno != EINTR) RaiseOSError(errno, "Cannot lock \"" + sysName + "\"");
   }
 }
 

@@ -50,13 +50,6 @@ class BadInput : public ::testing::Test {
     WriteFileBytes(work / "job.ps", bytes);
     return work / "job.ps";
   }
-  std::size_t SpoolFilesLeft() {
-    std::size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(spool.Path())) {
-      n += e.path().extension() == ".ps";
-    }
-    return n;
-  }
   TTempDir app, work, spool;
   std::string out = work / "out.pdf";
 };
@@ -82,7 +75,7 @@ TEST_F(BadInput, JobsThatMakeNoPdf) {
     EXPECT_EQ(r.ExitCode, c.clientExit) << c.what << r.Err;
     EXPECT_EQ(Last(r.Err, "exit code "), "0") << c.what << ": the writer ends normally";
     EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
-    EXPECT_EQ(SpoolFilesLeft(), 0u) << c.what;
+    EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u) << c.what;
   }
 }
 
@@ -98,7 +91,7 @@ TEST_F(BadInput, JobWhoseFeederIsKilledMidStream) {
   EXPECT_EQ(Last(r.Err, "zelpdf-client: result: "), "Convert Completed.");
   EXPECT_EQ(Last(r.Err, "exit code "), "0");
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_EQ(SpoolFilesLeft(), 0u);
+  EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u);
 }
 
 TEST_F(BadInput, MissingTemporaryFolderFailsWithTheReasonInsteadOfWaiting) {

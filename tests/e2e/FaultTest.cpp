@@ -33,13 +33,6 @@ class Fault : public ::testing::Test {
                            "' --timeout 60 " + job + " '" + out + "' & c=$!; " + during +
                            "; wait $c"});
   }
-  std::vector<std::filesystem::path> SpoolFiles() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(spool.Path())) {
-      if (e.path().extension() == ".ps") files.push_back(e.path());
-    }
-    return files;
-  }
   // After the fault, a job with no client is not diverted to any destination.
   void NothingDivertsTheNextJob() {
     const TEnvScope env{
@@ -63,7 +56,7 @@ TEST_F(Fault, WriterKilledWhileSpooling) {
                       (app / "ZELPdfWriter") + "'; wait $c"});
   EXPECT_EQ(killed.ExitCode, 7) << killed.Err;
   EXPECT_NE(killed.Err.find("without a result"), std::string::npos) << killed.Err;
-  const auto files = SpoolFiles();
+  const auto files = SpoolFilesIn(spool.Path());
   ASSERT_EQ(files.size(), 1u) << "the partial spool file stays behind";
   struct stat st {};
   ASSERT_EQ(::stat(files[0].c_str(), &st), 0);
@@ -89,7 +82,8 @@ TEST_F(Fault, GhostscriptKilledMidRunEndsTheJobWithoutAPdf) {
   EXPECT_NE(r.Err.find("result: Convert Completed."), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("status: king on step"), std::string::npos) << "progress before the kill";
   EXPECT_FALSE(std::filesystem::exists(out)) << "the half-written PDF is removed";
-  EXPECT_TRUE(SpoolFiles().empty()) << "the spool file goes once Ghostscript has ended";
+  EXPECT_TRUE(SpoolFilesIn(spool.Path()).empty())
+      << "the spool file goes once Ghostscript has ended";
 }
 
 }  // namespace

@@ -67,13 +67,6 @@ class Unattended : public ::testing::Test {
     WriteFileBytes(work / name, bytes);
     return work / name;
   }
-  std::size_t SpoolFilesLeft() {
-    std::size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(spool.Path())) {
-      n += e.path().extension() == ".ps";
-    }
-    return n;
-  }
   TTempDir app, work, spool;
 };
 
@@ -97,7 +90,8 @@ TEST_F(Unattended, ClientSeesLoadingThenGhostscriptsLinesThenTheResult) {
   EXPECT_EQ(PdfPageCount(out), 1);
   EXPECT_NE(PdfText(out).find("Progress Report"), std::string::npos);
   EXPECT_EQ(Lines(r.Out), std::vector<std::string>{out});
-  EXPECT_EQ(SpoolFilesLeft(), 0u) << "the spool file goes once Ghostscript has ended";
+  EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u)
+      << "the spool file goes once Ghostscript has ended";
   EXPECT_TRUE(std::filesystem::exists(app / "ZelPDFWriter.ini")) << "settings written at every end";
 }
 

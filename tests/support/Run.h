@@ -29,4 +29,6 @@ class TTempDir {
 };
 
 std::string ReadFileBytes(const std::string& path);
+// The spool files (".ps") in a temporary folder.
+std::vector<std::string> SpoolFilesIn(const std::string& folder);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
