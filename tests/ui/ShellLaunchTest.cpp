@@ -63,7 +63,9 @@ class TFakeOpener {
 
 TEST(ShellOpen, HandsThePathToTheOpenerAsOneArgument) {
   TFakeOpener opener;
+  // One at a time: the openers run on their own and would write their notes in any order.
   OpenDocument(u"/tmp/a b $(touch pwned); c.pdf");
+  EXPECT_EQ(opener.Calls(1), "1|/tmp/a b $(touch pwned); c.pdf|\n");
   OpenHomePage();
   EXPECT_EQ(opener.Calls(2),
             "1|/tmp/a b $(touch pwned); c.pdf|\n1|" + platform::ToUtf8(HomePageAddress) + "|\n");
