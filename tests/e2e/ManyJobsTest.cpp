@@ -50,6 +50,8 @@ TEST(ManyJobs, TenForClientsAndTenAtTheWindowAllFinish) {
     platform::TChildProcess::TStdio io;
     io.In = job.NativeHandleForChild();
     people.push_back(platform::TChildProcess::Start({*app / "ZELPdfWriter"}, io));
+    // Xvfb refuses connections that arrive all in the same instant; the jobs still overlap.
+    std::this_thread::sleep_for(150ms);
   }
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (Windows("ZEL PDF Writer").size() < 10 && std::chrono::steady_clock::now() < deadline) {
