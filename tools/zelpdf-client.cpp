@@ -18,7 +18,7 @@
 
 #include "core/MomeryMap.h"
 #include "platform/ExePath.h"
-#include "platform/FileLock.h"
+#include "platform/NamedLock.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
