@@ -1,6 +1,5 @@
 #include "core/MomeryMap.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "core/Blank.h"
@@ -57,10 +56,12 @@ PSharedData TshareDataClass::ReadMapInfo() noexcept {
 
 void TshareDataClass::CheckWritable() {
   if (!platform::TSharedBlock::Exists(MpName)) {
-    platform::RaiseOSError(ENOENT, "Cannot open shared block \"" + platform::ToUtf8(MpName) + "\"");
+    platform::RaiseOSError(platform::OsErrorNotFound,
+                           "Cannot open shared block \"" + platform::ToUtf8(MpName) + "\"");
   }
   if (!PData) {
-    platform::RaiseOSError(EINVAL, "No view of shared block \"" + platform::ToUtf8(MpName) + "\"");
+    platform::RaiseOSError(platform::OsErrorInvalidArgument,
+                           "No view of shared block \"" + platform::ToUtf8(MpName) + "\"");
   }
 }
 
@@ -84,7 +85,8 @@ bool TshareDataClass::WriteMapInfo(TSharedData Data) {
 TSharedData TshareDataClass::MergeShareData(const TSharedDataStr& Data) {
   const PSharedData present = ReadMapInfo();
   if (!present) {
-    platform::RaiseOSError(ENOENT, "Cannot read shared block \"" + platform::ToUtf8(MpName) + "\"");
+    platform::RaiseOSError(platform::OsErrorNotFound,
+                           "Cannot read shared block \"" + platform::ToUtf8(MpName) + "\"");
   }
   TSharedData snapshot;
   std::memcpy(&snapshot, present, sizeof snapshot);

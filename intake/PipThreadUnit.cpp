@@ -36,7 +36,8 @@ std::u16string MakeTempFileName(const std::u16string& Extension) {
     // An unreserved name is still returned: creating the file then says why it cannot be made.
     if (!reserved.Reserved || !platform::FileExists(name)) return name;
   }
-  throw platform::EFCreateError(EEXIST, platform::ToUtf8(platform::GetTempPath()));
+  throw platform::EFCreateError(platform::OsErrorFileExists,
+                                platform::ToUtf8(platform::GetTempPath()));
 }
 
 void TPipReadThread::Execute() {
@@ -56,7 +57,7 @@ void TPipReadThread::ReadPipeToFile() {
     PsPath = MakeTempFileName(u".ps");
     spool = platform::TFile::CreateNew(PsPath);
     if (!spool && draw >= kMaxNameDraws) {
-      throw platform::EFCreateError(EEXIST, platform::ToUtf8(PsPath));
+      throw platform::EFCreateError(platform::OsErrorFileExists, platform::ToUtf8(PsPath));
     }
   }
 

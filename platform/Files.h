@@ -8,12 +8,18 @@
 
 namespace platform {
 
+#ifdef _WIN32
+constexpr char16_t PathDelim = u'\\';
+#else
 constexpr char16_t PathDelim = u'/';
+#endif
 
 class TFile {
  public:
-  // Creates a new file, readable and writable by its owner only. A name that exists already is
-  // never opened: the result is then empty. Any other failure raises EFCreateError.
+  // Creates a new file, readable and writable by its owner only (on Windows: with the folder's
+  // inherited rights, which for the temporary folder are the user's own). A name that exists
+  // already, a link included, is never opened: the result is then empty. Any other failure raises
+  // EFCreateError.
   static std::optional<TFile> CreateNew(const std::u16string& path);
   // Creates the file or empties the one there, owner-only for a new file; raises EFCreateError.
   static TFile CreateAlways(const std::u16string& path);

@@ -1,11 +1,18 @@
 #pragma once
-// One owned operating-system handle (a file descriptor here), closed when its owner goes.
+// One owned operating-system handle (a file descriptor on POSIX, a HANDLE on Windows), closed
+// when its owner goes.
 #include <utility>
 
 namespace platform {
 
+#ifdef _WIN32
+// Windows marks "no handle" both as NULL and as INVALID_HANDLE_VALUE; the layer keeps NULL only.
+using NativeHandle = void*;
+constexpr NativeHandle kNoHandle = nullptr;
+#else
 using NativeHandle = int;
 constexpr NativeHandle kNoHandle = -1;
+#endif
 
 class THandle {
  public:

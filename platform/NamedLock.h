@@ -11,9 +11,12 @@ class TNamedLock {
   // Waits until the lock called `name` can be held alone. Raises EOSError when it cannot be made
   // or belongs to someone else.
   explicit TNamedLock(const std::u16string& name);
+  ~TNamedLock();
+  TNamedLock(const TNamedLock&) = delete;
+  TNamedLock& operator=(const TNamedLock&) = delete;
 
  private:
-  THandle handle_;  // the lock goes with the descriptor
+  THandle handle_;  // POSIX: the lock goes with the descriptor; Windows: the mutex
 };
 
 }  // namespace platform

@@ -1,15 +1,6 @@
 #include "platform/OsError.h"
 
-#include <cstring>
-
 namespace platform {
-
-std::string SysErrorMessage(int code) {
-  char buffer[256] = {};
-  // GNU strerror_r may return a static string instead of filling the buffer.
-  const char* text = strerror_r(code, buffer, sizeof buffer);
-  return text ? std::string(text) : std::string("Unknown error ") + std::to_string(code);
-}
 
 void RaiseOSError(int code, const std::string& context) {
   throw EOSError(code, context + ": " + SysErrorMessage(code));

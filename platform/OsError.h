@@ -24,8 +24,16 @@ class EFOpenError : public EOSError {
   EFOpenError(int code, const std::string& path);
 };
 
-// The system's text for an error number.
+// The system's text for an error number (errno on POSIX, GetLastError() on Windows).
 std::string SysErrorMessage(int code);
+
+// The error number the calling thread's latest failed system call left.
+int LastOSError() noexcept;
+
+// Error numbers that callers raise themselves, in the system's own numbering.
+extern const int OsErrorNotFound;
+extern const int OsErrorInvalidArgument;
+extern const int OsErrorFileExists;
 
 // Raises EOSError for `code` with "context: system text".
 [[noreturn]] void RaiseOSError(int code, const std::string& context);

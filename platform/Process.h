@@ -35,11 +35,13 @@ class TChildProcess {
   enum class TPriority { Idle, BelowNormal, Normal, AboveNormal, High, Realtime };
 
   // Starts argv[0] (looked up on the executable search path when it holds no separator) with
-  // exactly these arguments: no shell sees them. Raises EOSError when it cannot be started.
+  // exactly these arguments: no shell sees them (Windows gets a command line quoted so that the
+  // child's runtime splits it back into argv). Raises EOSError when it cannot be started.
   static TChildProcess Start(const std::vector<std::string>& argv, const TStdio& stdio,
                              TPriority priority = TPriority::Normal);
-  // Starts a command line written for Windows: here it is split with the Windows runtime's rules
-  // (SplitCommandLine) and started as Start does.
+  // Starts a command line written for Windows. Windows is given it as it is (the program splits
+  // it itself); POSIX splits it with the Windows runtime's rules (SplitCommandLine) and starts the
+  // arguments as Start does. Windows starts the child in a console of its own, hidden.
   static TChildProcess StartCommandLine(const std::u16string& commandLine, const TStdio& stdio,
                                         TPriority priority = TPriority::Normal);
 
@@ -50,15 +52,17 @@ class TChildProcess {
 
   // Without waiting: the exit code once the child has ended, nothing while it runs.
   std::optional<int> ExitCode() noexcept;
-  // Waits for the end; the exit code (128 + signal for a killed child).
+  // Waits for the end; the exit code (POSIX: 128 + signal for a killed child; Windows: the code
+  // given to TerminateProcess, 1).
   int Wait() noexcept;
   // Kills the child at once.
   void Terminate() noexcept;
   int Pid() const { return pid_; }
 
  private:
-  explicit TChildProcess(int pid) : pid_(pid) {}
+  TChildProcess(int pid, THandle process) : pid_(pid), process_(std::move(process)) {}
   int pid_;
+  THandle process_;  // Windows: the process itself; POSIX knows a child by its id alone
   std::optional<int> exit_;
 };
 

@@ -31,4 +31,9 @@ class IRegistry {
   virtual std::unique_ptr<IRegistryKey> OpenKeyReadOnly(const std::u16string& path) const = 0;
 };
 
+#ifdef _WIN32
+// HKEY_LOCAL_MACHINE as a 32-bit program sees it (KEY_WOW64_32KEY), read only.
+std::unique_ptr<IRegistry> LocalMachineRegistry();
+#endif
+
 }  // namespace platform

@@ -2,6 +2,10 @@
 // A named block of shared memory that lives in the user's session and is gone once no process
 // holds it any more.
 //
+// Windows: a named file mapping on the paging file under exactly the given name (no prefix, so in
+// the session's namespace), mapped over SharedBlockSize bytes with full access; a mapping that
+// cannot be mapped so counts as absent.
+//
 // POSIX keeps neither property by itself, so this implementation restores both:
 //  - the system name is "/" + name + "." + uid, created owner-only (0600);
 //  - a block not owned by the caller, open to group or others, or smaller than SharedBlockSize

@@ -22,8 +22,9 @@ class TTimer {
 
   std::function<void()> OnTimer;
 
+  struct TImpl;  // each platform's own state, reached by its tick handler
+
  private:
-  struct TImpl;
   std::unique_ptr<TImpl> impl_;
 };
 

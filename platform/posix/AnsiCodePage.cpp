@@ -16,11 +16,4 @@ char16_t AnsiCharOf(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
 }
 
-std::u16string AnsiToString(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (const char b : bytes) out += AnsiCharOf(static_cast<unsigned char>(b));
-  return out;
-}
-
 }  // namespace platform

@@ -23,10 +23,6 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode) {
 
 }  // namespace
 
-bool IsUsablePath(const std::u16string& path) noexcept {
-  return !path.empty() && path.find(u'\0') == std::u16string::npos;
-}
-
 std::optional<TFile> TFile::CreateNew(const std::u16string& path) {
   const std::string p = ToUtf8(path);
   if (!IsUsablePath(path)) throw EFCreateError(EINVAL, p);

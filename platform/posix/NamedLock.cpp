@@ -27,4 +27,7 @@ TNamedLock::TNamedLock(const std::u16string& name) {
   }
 }
 
+// Closing the descriptor drops the lock.
+TNamedLock::~TNamedLock() = default;
+
 }  // namespace platform

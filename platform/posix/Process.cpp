@@ -92,7 +92,7 @@ TChildProcess TChildProcess::Start(const std::vector<std::string>& argv, const T
   if (rc != 0) RaiseOSError(rc, "Cannot start \"" + argv[0] + "\"");
   const int nice = NiceOf(priority);
   if (nice != 0) (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice);
-  return TChildProcess(pid);
+  return TChildProcess(pid, THandle());
 }
 
 TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
@@ -106,7 +106,7 @@ TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
 }
 
 TChildProcess::TChildProcess(TChildProcess&& other) noexcept
-    : pid_(other.pid_), exit_(other.exit_) {
+    : pid_(other.pid_), process_(std::move(other.process_)), exit_(other.exit_) {
   other.pid_ = -1;
 }
 

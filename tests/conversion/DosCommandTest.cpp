@@ -2,7 +2,6 @@
 #include "conversion/DosCommand.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +11,8 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Utf.h"
-#include "tests/support/Gui.h"
+#include "tests/support/Loop.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Run.h"
 
 namespace {
@@ -153,9 +153,9 @@ TEST(DosCommand, TimeLimitEndsTheRunButLeavesTheProgramRunning) {
   int pid = 0;
   std::ifstream(dir / "pid") >> pid;
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(::kill(pid, 0), 0) << "the program must still run";
+  EXPECT_TRUE(ProcessRuns(pid)) << "the program must still run";
   EXPECT_EQ(runner.ExitCode(), std::nullopt) << "its end is not known";
-  ::kill(pid, SIGKILL);
+  KillProcess(pid);
 }
 
 TEST(DosCommand, SecondExecuteEmptiesLinesAndRunsAgain) {

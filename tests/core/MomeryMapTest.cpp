@@ -1,14 +1,13 @@
 #include "core/MomeryMap.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
+#include "tests/support/Processes.h"
 
 namespace {
 
@@ -24,24 +23,8 @@ TSharedData Zeroed() {
 
 // A block name of this test's own, so the real program's blocks are never touched.
 std::u16string TestName(const char16_t* what) {
-  return std::u16string(u"zeltest ") + what + u" " + platform::FromUtf8(std::to_string(::getpid()));
-}
-
-int CountOpenDescriptors() {
-  int n = 0;
-  DIR* d = ::opendir("/proc/self/fd");
-  while (::readdir(d)) ++n;
-  ::closedir(d);
-  return n;
-}
-
-// Mappings of shared-memory objects (the allocator's own mappings come and go by themselves).
-int CountMappings() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  int n = 0;
-  while (std::getline(maps, line)) n += line.find("/dev/shm/") != std::string::npos;
-  return n;
+  return std::u16string(u"zeltest ") + what + u" " +
+         platform::FromUtf8(std::to_string(ThisProcessId()));
 }
 
 TEST(SharedSlot, ReadsUpToTheFirstNulOrTheWholeSlot) {
@@ -168,6 +151,7 @@ TEST_F(SharedClass, CloseMapZeroesTheWholeBlock) {
 }
 
 TEST_F(SharedClass, ManyStatusWritesDoNotGrowDescriptorsOrMappings) {
+  const int before = SharedMappingCount();
   TshareDataClass map(name);
   TshareDataClass probe(name);
   map.CreateNamedFileMapping();
@@ -175,17 +159,17 @@ TEST_F(SharedClass, ManyStatusWritesDoNotGrowDescriptorsOrMappings) {
   s.ConvertStu = u"warm-up";
   map.WriteMapInfoStrVer(s);
   probe.ReadMapInfo();
-  const int fds = CountOpenDescriptors();
-  const int maps = CountMappings();
-  ASSERT_EQ(maps, 3) << "the writer's own view, its view for merging, the probe's view";
+  const int fds = OwnHandleCount();
+  const int maps = SharedMappingCount();
+  ASSERT_EQ(maps, before + 3) << "the writer's own view, its view for merging, the probe's view";
   for (int i = 0; i < 100000; ++i) {
     ClearShareDataStr(s);
     s.ConvertStu = u"Processing page " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
     ASSERT_TRUE(map.WriteMapInfoStrVer(s));
     ASSERT_NE(probe.ReadMapInfo(), nullptr);
   }
-  EXPECT_EQ(CountOpenDescriptors(), fds);
-  EXPECT_EQ(CountMappings(), maps);
+  EXPECT_EQ(OwnHandleCount(), fds);
+  EXPECT_EQ(SharedMappingCount(), maps);
 }
 
 TEST(ShareRequest, AbsentBlockGivesNothingAndClearLeavesId) {

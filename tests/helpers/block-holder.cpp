@@ -1,21 +1,44 @@
 // Test helper: holds a named shared block as another process would, until its standard input
-// closes or it is killed. Usage: block-holder NAME [DESTINATION]
-#include <unistd.h>
+// closes or it is killed; or shows what a held block says.
+//   block-holder NAME [DESTINATION]   hold (create or join), "ready" once held
+//   block-holder --show NAME          print the block's fields; exit 1 when it is absent
 #include <cstdio>
 
 #include "core/MomeryMap.h"
 #include "platform/SharedBlock.h"
+#include "platform/StdInput.h"
 #include "platform/Utf.h"
+#include "tests/support/HelperMain.h"
+
+namespace {
+
+int Show(const std::u16string& name) {
+  const auto block = platform::TSharedBlock::OpenExisting(name);
+  if (!block) return 1;
+  const auto* rec = static_cast<const TSharedData*>(block->Data());
+  std::printf("opened %d id %d\n", rec->Opened, static_cast<int>(rec->id));
+  std::printf("source %s\n", platform::ToUtf8(SlotText(rec->DocSrcPath)).c_str());
+  std::printf("destination %s\n", platform::ToUtf8(SlotText(rec->DocDesPath)).c_str());
+  std::printf("result %s\n", platform::ToUtf8(SlotText(rec->ConvertResult)).c_str());
+  std::printf("progress %s\n", platform::ToUtf8(SlotText(rec->ConvertStu)).c_str());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  auto block = platform::TSharedBlock::CreateOrOpen(platform::FromUtf8(argv[1]));
+  BinaryStdio();
+  const std::vector<std::string> args = Utf8Args(argc, argv);
+  if (args.size() == 3 && args[1] == "--show") return Show(platform::FromUtf8(args[2]));
+  if (args.size() < 2) return 2;
+  auto block = platform::TSharedBlock::CreateOrOpen(platform::FromUtf8(args[1]));
   auto* rec = static_cast<PSharedData>(block->Data());
-  if (argc > 2) PutSlotText(rec->DocDesPath, platform::FromUtf8(argv[2]));
+  if (args.size() > 2) PutSlotText(rec->DocDesPath, platform::FromUtf8(args[2]));
   std::printf("ready\n");
   std::fflush(stdout);
+  platform::TStdInputStream in;
   char c;
-  while (::read(0, &c, 1) > 0) {
+  while (in.Read(&c, 1) > 0) {
   }
   return 0;
 }

@@ -5,13 +5,20 @@
 //   p:FILE   write this process's id to FILE
 //   l        copy one line from standard input to standard output
 //   x:CODE   exit with CODE
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "tests/support/HelperMain.h"
 
 namespace {
 
@@ -50,6 +57,7 @@ void WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BinaryStdio();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const std::string arg = a.size() > 2 ? a.substr(2) : std::string();

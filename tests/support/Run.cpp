@@ -1,10 +1,9 @@
 #include "tests/support/Run.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -54,9 +53,19 @@ std::string BinPath(const std::string& name) {
 }
 
 TTempDir::TTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zeltest.XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device random;
+  for (int tries = 0; tries < 100; ++tries) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zeltest.%08x", random());
+    const auto path = std::filesystem::temp_directory_path() / name;
+    // create_directory is false for a folder that exists: someone else's, never reused.
+    std::error_code ec;
+    if (std::filesystem::create_directory(path, ec)) {
+      path_ = path.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 TTempDir::~TTempDir() {

@@ -123,8 +123,11 @@ TEST(Settings, SaveReplacesTheFileInOneStepOrReportsWhy) {
     lost.Save();
     FAIL() << "no error";
   } catch (const platform::EFCreateError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (dir / "gone/ZelPDFWriter.ini") +
-                                         "\". No such file or directory");
+    // The system's own reason follows the path ("No such file or directory", "Path not found").
+    const std::string prefix = "Cannot create file \"" + (dir / "gone/ZelPDFWriter.ini") + "\". ";
+    EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
+    EXPECT_EQ(std::string(e.what()).substr(prefix.size()), platform::SysErrorMessage(e.Code));
+    EXPECT_NE(e.Code, 0);
   }
   EXPECT_EQ(lost.PdfOutOpr(), 1) << "the choice still holds in memory";
 }

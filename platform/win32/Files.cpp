@@ -1,0 +1,111 @@
+#include "platform/Files.h"
+
+#include "platform/win32/Api.h"
+
+#include <algorithm>
+
+#include "platform/OsError.h"
+#include "platform/Utf.h"
+#include "platform/win32/Wide.h"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE Open(const std::u16string& path, DWORD access, DWORD share, DWORD disposition) {
+  return win32::Checked(::CreateFileW(win32::Wide(path), access, share, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+int LastError() {
+  return static_cast<int>(::GetLastError());
+}
+
+// Largest piece one ReadFile or WriteFile call moves.
+constexpr int64_t kPiece = 1 << 30;
+
+}  // namespace
+
+std::optional<TFile> TFile::CreateNew(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFCreateError(ERROR_INVALID_NAME, p);
+  // CREATE_NEW fails for any name that exists, a link included: nothing there is ever opened.
+  const HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+  if (!h) {
+    const int e = LastError();
+    if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) return std::nullopt;
+    throw EFCreateError(e, p);
+  }
+  return TFile(THandle(h));
+}
+
+TFile TFile::CreateAlways(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFCreateError(ERROR_INVALID_NAME, p);
+  const HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  if (!h) throw EFCreateError(LastError(), p);
+  return TFile(THandle(h));
+}
+
+TFile TFile::OpenRead(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFOpenError(ERROR_INVALID_NAME, p);
+  // A folder cannot be opened this way (that needs FILE_FLAG_BACKUP_SEMANTICS): it fails here.
+  const HANDLE h = Open(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+  if (!h) throw EFOpenError(LastError(), p);
+  return TFile(THandle(h));
+}
+
+int64_t TFile::Read(void* buffer, int64_t count) noexcept {
+  DWORD n = 0;
+  const DWORD want = static_cast<DWORD>(std::min(count, kPiece));
+  return ::ReadFile(handle_.Get(), buffer, want, &n, nullptr) ? n : 0;
+}
+
+int64_t TFile::Write(const void* buffer, int64_t count) noexcept {
+  int64_t done = 0;
+  const auto* p = static_cast<const char*>(buffer);
+  while (done < count) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(count - done, kPiece));
+    if (!::WriteFile(handle_.Get(), p + done, want, &n, nullptr) || n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFile::Size() const noexcept {
+  LARGE_INTEGER size{};
+  return ::GetFileSizeEx(handle_.Get(), &size) ? size.QuadPart : 0;
+}
+
+void TFile::Flush(const std::u16string& pathForErrors) {
+  if (!::FlushFileBuffers(handle_.Get())) throw EFCreateError(LastError(), ToUtf8(pathForErrors));
+}
+
+bool FileExists(const std::u16string& path) noexcept {
+  if (!IsUsablePath(path)) return false;
+  const DWORD a = ::GetFileAttributesW(win32::Wide(path));
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::u16string& path) noexcept {
+  if (!IsUsablePath(path)) return false;
+  const DWORD a = ::GetFileAttributesW(win32::Wide(path));
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteFile(const std::u16string& path) noexcept {
+  return IsUsablePath(path) && ::DeleteFileW(win32::Wide(path));
+}
+
+void RenameFile(const std::u16string& from, const std::u16string& to) {
+  if (!IsUsablePath(from) || !IsUsablePath(to)) throw EFCreateError(ERROR_INVALID_NAME, ToUtf8(to));
+  if (!::MoveFileExW(win32::Wide(from), win32::Wide(to),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw EFCreateError(LastError(), ToUtf8(to));
+  }
+}
+
+}  // namespace platform

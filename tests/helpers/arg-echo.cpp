@@ -1,0 +1,13 @@
+// Test helper: writes the arguments it was given (not its own name) to standard output as UTF-8,
+// each followed by a NUL byte, so a test sees how the command line was split.
+#include <cstdio>
+
+#include "tests/support/HelperMain.h"
+
+int main(int argc, char** argv) {
+  BinaryStdio();
+  const std::vector<std::string> args = Utf8Args(argc, argv);
+  for (std::size_t i = 1; i < args.size(); ++i)
+    std::fwrite(args[i].c_str(), 1, args[i].size() + 1, stdout);
+  return 0;
+}

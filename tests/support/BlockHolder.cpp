@@ -1,0 +1,30 @@
+#include "tests/support/BlockHolder.h"
+
+#include "platform/Utf.h"
+#include "tests/support/Run.h"
+
+THolder::THolder(const std::u16string& name, const std::string& destination) {
+  auto out = platform::TPipe::Create();
+  in_ = platform::TPipe::Create();
+  platform::TChildProcess::TStdio io{in_.ReadEnd.Get(), out.WriteEnd.Get(), platform::kNoHandle};
+  child_.emplace(platform::TChildProcess::Start(
+      {BinPath("block-holder"), platform::ToUtf8(name), destination}, io));
+  in_.ReadEnd.Reset();
+  out.WriteEnd.Reset();
+  char ready[6] = {};
+  platform::PipeRead(out.ReadEnd, ready, 6);  // "ready\n" once the block is held
+}
+
+void THolder::Release() {
+  in_.WriteEnd.Reset();
+  child_->Wait();
+}
+
+void THolder::Kill() {
+  child_->Terminate();
+  child_->Wait();
+}
+
+THolder::~THolder() {
+  if (!child_->ExitCode()) Kill();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Another process holding a named block, as a client does (the block-holder helper).
+#include <optional>
+#include <string>
+
+#include "platform/Process.h"
+
+class THolder {
+ public:
+  // Returns once the helper holds the block, with `destination` in its destination slot.
+  THolder(const std::u16string& name, const std::string& destination);
+  ~THolder();
+  // Lets the helper end normally, closing its hold.
+  void Release();
+  // Kills the helper.
+  void Kill();
+
+ private:
+  platform::TPipe in_;
+  std::optional<platform::TChildProcess> child_;
+};

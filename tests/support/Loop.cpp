@@ -1,0 +1,19 @@
+#include "tests/support/Loop.h"
+
+#include <thread>
+
+#include "platform/Gui.h"
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return done();
+    platform::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void Pump(std::chrono::milliseconds duration) {
+  WaitUntil([] { return false; }, duration);
+}
