@@ -1,8 +1,6 @@
 #include "conversion/GetGsExePath.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -67,13 +65,19 @@ class TFakeRegistry : public platform::IRegistry {
   }
 };
 
+// A file at `path`, with the folders it needs.
+void Touch(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  WriteFileBytes(path, "");
+}
+
 // An installation folder "<dir>\gs<version>\" whose bin folder holds the chosen files. On POSIX
 // the backslashes are simply part of the file names, so the scan's Windows path rules are tested
-// against real files.
+// against real files; on Windows they are the folders they look like.
 std::u16string Install(const TTempDir& dir, const std::string& version, bool exe, bool dll) {
   const std::string folder = dir.Path() + "/x\\gs" + version + "\\";
-  if (exe) WriteFileBytes(folder + "bin\\gswin32c.exe", "");
-  if (dll) WriteFileBytes(folder + "bin\\gsdll32.dll", "");
+  if (exe) Touch(folder + "bin\\gswin32c.exe");
+  if (dll) Touch(folder + "bin\\gsdll32.dll");
   return FromUtf8(folder);
 }
 
@@ -128,8 +132,8 @@ TEST(FindGsInRegistry, NoCompleteMatchLeavesTheLastCandidate) {
 
 TEST(FindGsInRegistry, EmptyUninstallStringTriesTheCurrentFolder) {
   TTempDir dir;
-  WriteFileBytes(dir / "bin\\gswin32c.exe", "");
-  WriteFileBytes(dir / "bin\\gsdll32.dll", "");
+  Touch(dir / "bin\\gswin32c.exe");
+  Touch(dir / "bin\\gsdll32.dll");
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
   TFakeRegistry reg;
@@ -148,43 +152,6 @@ TEST(FindGsInRegistry, NonTextValueStopsTheScanWithAnError) {
   reg.entries[0].values[u"UninstallString"] = {u"\x01\x02", false};
   EXPECT_THROW(FindGsInRegistry(reg), platform::ERegistryException);
   EXPECT_EQ(reg.open, 0) << "every key closed on the way out";
-}
-
-// The locator in a program of its own, copied into a folder of the test's making.
-std::string Locate(const TTempDir& dir, const std::string& path) {
-  const std::string probe = dir / "gs-locate";
-  std::filesystem::copy_file(BinPath("gs-locate"), probe);
-  const char* saved = std::getenv("PATH");
-  const std::string keep = saved ? saved : "";
-  ::setenv("PATH", path.c_str(), 1);
-  const TRunResult r = RunProgram({probe});
-  ::setenv("PATH", keep.c_str(), 1);
-  return r.Out;
-}
-
-TEST(GetGsExePath, PrivateCopyBesideTheProgramComesFirst) {
-  TTempDir installed;
-  WriteFileBytes(installed / "gs", "#!/bin/sh\n");
-  ::chmod((installed / "gs").c_str(), 0755);
-  {
-    TTempDir dir;
-    std::filesystem::create_directory(dir / "gs");
-    WriteFileBytes(dir / "gs/gs", "");
-    WriteFileBytes(dir / "gs/libgs.so", "");
-    EXPECT_EQ(Locate(dir, installed.Path()), dir / "gs/gs");
-  }
-  {
-    TTempDir dir;  // the interpreter without its library: nothing, installed copy or not
-    std::filesystem::create_directory(dir / "gs");
-    WriteFileBytes(dir / "gs/gs", "");
-    EXPECT_EQ(Locate(dir, installed.Path()), "");
-  }
-  {
-    TTempDir dir;  // no private copy: the one on the search path
-    EXPECT_EQ(Locate(dir, "/nonexistent:" + installed.Path()), installed / "gs");
-    TTempDir none;
-    EXPECT_EQ(Locate(none, "/nonexistent"), "");
-  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The installed-Ghostscript search against the real registry: entries this test writes under
+// The locator on Windows: gs\gswin32c.exe with gs\gsdll32.dll beside the program, else the
+// installed-Ghostscript search against the real registry, with entries this test writes under
 // HKEY_LOCAL_MACHINE's Uninstall key (the 32-bit view) and files it creates for them.
 #include <windows.h>
 
@@ -117,6 +118,35 @@ TEST_F(RegistryScan, EmptyValueOfAnotherTypeReadsAsEmptyText) {
   EXPECT_EQ(key->ReadString(u"DisplayName"), u"");
   EXPECT_EQ(key->ReadString(u"UninstallString"), u"\"x\" \"y\"");
   EXPECT_EQ(key->ReadString(u"NoSuchValue"), u"");
+}
+
+// The locator in a program of its own, copied into a folder of the test's making.
+std::string Locate(const TTempDir& dir) {
+  const std::string probe = dir.Path() + "\\gs-locate.exe";
+  std::filesystem::copy_file(BinPath("gs-locate.exe"), probe);
+  return RunProgram({probe}).Out;
+}
+
+TEST_F(RegistryScan, PrivateCopyBesideTheProgramComesFirst) {
+  Ghostscript("zeltest I installed", "GPL Ghostscript 10.00", Installation("installed", true));
+  const std::string installed = dir_.Path() + "\\installed\\bin\\gswin32c.exe";
+  {
+    TTempDir dir;  // both files: the private copy, named with the mixed separators as formed
+    std::filesystem::create_directory(dir.Path() + "\\gs");
+    std::ofstream(dir.Path() + "\\gs\\gswin32c.exe") << "MZ";
+    std::ofstream(dir.Path() + "\\gs\\gsdll32.dll") << "MZ";
+    EXPECT_EQ(Locate(dir), dir.Path() + "\\/gs/gswin32c.exe");
+  }
+  {
+    TTempDir dir;  // the interpreter without its library: nothing, although one is installed
+    std::filesystem::create_directory(dir.Path() + "\\gs");
+    std::ofstream(dir.Path() + "\\gs\\gswin32c.exe") << "MZ";
+    EXPECT_EQ(Locate(dir), "");
+  }
+  {
+    TTempDir dir;  // no private copy: the installed one
+    EXPECT_EQ(Locate(dir), installed);
+  }
 }
 
 }  // namespace
