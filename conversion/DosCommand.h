@@ -37,13 +37,16 @@ class TCreateProcessError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Windows priority classes; the runner passes them to the process service.
+// Windows priority classes; the runner passes them to the process service. Where <windows.h>
+// came first it has defined the same names, with the same values.
+#ifndef NORMAL_PRIORITY_CLASS
 constexpr int32_t IDLE_PRIORITY_CLASS = 0x40;
 constexpr int32_t BELOW_NORMAL_PRIORITY_CLASS = 0x4000;
 constexpr int32_t NORMAL_PRIORITY_CLASS = 0x20;
 constexpr int32_t ABOVE_NORMAL_PRIORITY_CLASS = 0x8000;
 constexpr int32_t HIGH_PRIORITY_CLASS = 0x80;
 constexpr int32_t REALTIME_PRIORITY_CLASS = 0x100;
+#endif
 
 // What the worker shares with the timer: the enabled flag and the two second counters. It lives as
 // long as either side does, so a worker outliving its runner never touches freed memory.

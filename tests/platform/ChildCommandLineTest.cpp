@@ -22,7 +22,7 @@ std::vector<std::u16string> ArgumentsSeenByChild(const std::u16string& arguments
   while ((n = platform::PipeRead(out.ReadEnd, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
   EXPECT_EQ(child.Wait(), 0);
   std::vector<std::u16string> args;
-  for (std::size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos;
+  for (std::size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos;
        start = end + 1) {
     args.push_back(platform::FromUtf8(bytes.substr(start, end - start)));
   }
@@ -53,7 +53,7 @@ TEST(ChildCommandLine, ArgvIsQuotedSoTheChildGetsItBack) {
   const TRunResult r = RunProgram(argv);
   ASSERT_EQ(r.ExitCode, 0);
   std::string expected;
-  for (std::size_t i = 1; i < argv.size(); ++i) expected += argv[i] + '\0';
+  for (std::size_t i = 1; i < argv.size(); ++i) expected += argv[i] + '\n';
   EXPECT_EQ(r.Out, expected);
 }
 

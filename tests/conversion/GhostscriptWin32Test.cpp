@@ -1,6 +1,7 @@
-// The locator on Windows: gs\gswin32c.exe with gs\gsdll32.dll beside the program, else the
-// installed-Ghostscript search against the real registry, with entries this test writes under
-// HKEY_LOCAL_MACHINE's Uninstall key (the 32-bit view) and files it creates for them.
+// Ghostscript on Windows. The locator: gs\gswin32c.exe with gs\gsdll32.dll beside the program,
+// else the installed-Ghostscript search against the real registry, with entries this test writes
+// under HKEY_LOCAL_MACHINE's Uninstall key (the 32-bit view) and files it creates for them. The
+// converter: the interpreter found is started with the converter's command line.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "conversion/GetGsExePath.h"
+#include "conversion/TPsToPdfUnit.h"
 #include "platform/Registry.h"
 #include "platform/Utf.h"
+#include "tests/support/Loop.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Run.h"
 
@@ -147,6 +150,28 @@ TEST_F(RegistryScan, PrivateCopyBesideTheProgramComesFirst) {
     TTempDir dir;  // no private copy: the installed one
     EXPECT_EQ(Locate(dir), installed);
   }
+}
+
+TEST_F(RegistryScan, ConverterStartsTheInterpreterItFindsWithItsCommandLine) {
+  // The installed "interpreter" echoes the arguments it was started with, one per line.
+  const std::string folder = Installation("echo", true);
+  std::filesystem::copy_file(BinPath("arg-echo.exe"), folder + "\\bin\\gswin32c.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  Ghostscript("zeltest J echo", "GPL Ghostscript 10.00", folder);
+  const std::string in = dir_.Path() + "\\~~1A2B.ps";
+  const std::string out = dir_.Path() + "\\PDF Out\\Report 100%.pdf";
+
+  TPsToPdfUnitStartup();
+  ASSERT_TRUE(PsToPdf->Convert(platform::FromUtf8(in), platform::FromUtf8(out), DefaultGsSwitches));
+  ASSERT_TRUE(WaitUntil([] { return !PsToPdf->IsRunning(); }));
+  const std::vector<std::u16string> expected = {
+      u"-sDEVICE=pdfwrite", u"-dNOPAUSE", u"-dBATCH", u"-dSAFER", u"-dQUIET",
+      // Ghostscript reads "%" in an output name specially: it arrives doubled
+      platform::FromUtf8("-sOUTPUTFILE=" + dir_.Path() + "\\PDF Out\\Report 100%%.pdf"),
+      platform::FromUtf8(in)};
+  EXPECT_EQ(PsToPdf->Lines().ToVector(), expected);
+  EXPECT_EQ(PsToPdf->ExitCode(), 0);
+  TPsToPdfUnitShutdown();
 }
 
 }  // namespace
