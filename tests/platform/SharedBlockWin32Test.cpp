@@ -56,10 +56,6 @@ TEST_F(SharedBlockWin32, TheSystemsOwnNamesAreTheOnesTheClientUses) {
   EXPECT_EQ(std::u16string(RequestMapName), u"ZEL Printer ShareMap");
 }
 
-bool RunsUnderWine() {
-  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 TEST_F(SharedBlockWin32, BlockThatCannotBeWrittenCountsAsAbsent) {
   if (RunsUnderWine()) {
     GTEST_SKIP() << "Wine maps a read-only section with full access; Windows refuses the view";

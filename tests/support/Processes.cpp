@@ -22,6 +22,10 @@ void KillProcess(int pid) {
   ::CloseHandle(p);
 }
 
+bool RunsUnderWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 int OwnHandleCount() {
   DWORD n = 0;
   ::GetProcessHandleCount(::GetCurrentProcess(), &n);

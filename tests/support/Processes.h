@@ -7,6 +7,11 @@ bool ProcessRuns(int pid);
 // Ends it at once.
 void KillProcess(int pid);
 
+#ifdef _WIN32
+// Wine, not Windows, runs this process: where the two differ a test says so and skips.
+bool RunsUnderWine();
+#endif
+
 // The descriptors (handles) this process holds open.
 int OwnHandleCount();
 // The views of shared memory this process has mapped (the allocator's own mappings, which come
