@@ -145,7 +145,8 @@ TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
     RaiseOSError(ERROR_INVALID_PARAMETER, "NUL in a command line");
   }
   const TChildHandles handles(stdio);
-  const TInheritList inherit(handles.All());
+  const std::vector<HANDLE> inherited = handles.All();
+  const TInheritList inherit(inherited);
 
   STARTUPINFOEXW info{};
   info.StartupInfo.cb = sizeof info;
@@ -159,8 +160,10 @@ TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
   // CreateProcessW may write into the command line it is given.
   std::u16string writable = commandLine;
   PROCESS_INFORMATION pi{};
+  // Without streams to hand over nothing is inherited: no list would mean "everything".
   if (!::CreateProcessW(
-          nullptr, reinterpret_cast<wchar_t*>(writable.data()), nullptr, nullptr, TRUE,
+          nullptr, reinterpret_cast<wchar_t*>(writable.data()), nullptr, nullptr,
+          inherited.empty() ? FALSE : TRUE,
           CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT | PriorityClassOf(priority), nullptr,
           nullptr, &info.StartupInfo, &pi)) {
     RaiseOSError(static_cast<int>(::GetLastError()),
