@@ -2,15 +2,29 @@
 // closes or it is killed; or shows what a held block says.
 //   block-holder NAME [DESTINATION]   hold (create or join), "ready" once held
 //   block-holder --show NAME          print the block's fields; exit 1 when it is absent
+//   block-holder --lock NAME          hold the named lock instead, "ready" once held
 #include <cstdio>
 
 #include "core/MomeryMap.h"
+#include "platform/NamedLock.h"
 #include "platform/SharedBlock.h"
 #include "platform/StdInput.h"
 #include "platform/Utf.h"
 #include "tests/support/HelperMain.h"
 
 namespace {
+
+void WaitForEndOfInput() {
+  platform::TStdInputStream in;
+  char c;
+  while (in.Read(&c, 1) > 0) {
+  }
+}
+
+void SayReady() {
+  std::printf("ready\n");
+  std::fflush(stdout);
+}
 
 int Show(const std::u16string& name) {
   const auto block = platform::TSharedBlock::OpenExisting(name);
@@ -30,15 +44,17 @@ int main(int argc, char** argv) {
   BinaryStdio();
   const std::vector<std::string> args = Utf8Args(argc, argv);
   if (args.size() == 3 && args[1] == "--show") return Show(platform::FromUtf8(args[2]));
+  if (args.size() == 3 && args[1] == "--lock") {
+    const platform::TNamedLock lock(platform::FromUtf8(args[2]));
+    SayReady();
+    WaitForEndOfInput();
+    return 0;
+  }
   if (args.size() < 2) return 2;
   auto block = platform::TSharedBlock::CreateOrOpen(platform::FromUtf8(args[1]));
   auto* rec = static_cast<PSharedData>(block->Data());
   if (args.size() > 2) PutSlotText(rec->DocDesPath, platform::FromUtf8(args[2]));
-  std::printf("ready\n");
-  std::fflush(stdout);
-  platform::TStdInputStream in;
-  char c;
-  while (in.Read(&c, 1) > 0) {
-  }
+  SayReady();
+  WaitForEndOfInput();
   return 0;
 }

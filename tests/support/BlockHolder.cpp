@@ -3,12 +3,16 @@
 #include "platform/Utf.h"
 #include "tests/support/Run.h"
 
-THolder::THolder(const std::u16string& name, const std::string& destination) {
+THolder::THolder(const std::u16string& name, const std::string& destination)
+    : THolder(std::vector<std::string>{platform::ToUtf8(name), destination}) {}
+
+THolder::THolder(const std::vector<std::string>& arguments) {
   auto out = platform::TPipe::Create();
   in_ = platform::TPipe::Create();
   platform::TChildProcess::TStdio io{in_.ReadEnd.Get(), out.WriteEnd.Get(), platform::kNoHandle};
-  child_.emplace(platform::TChildProcess::Start(
-      {BinPath("block-holder"), platform::ToUtf8(name), destination}, io));
+  std::vector<std::string> argv{BinPath("block-holder")};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  child_.emplace(platform::TChildProcess::Start(argv, io));
   in_.ReadEnd.Reset();
   out.WriteEnd.Reset();
   char ready[6] = {};

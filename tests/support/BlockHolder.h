@@ -1,7 +1,9 @@
 #pragma once
-// Another process holding a named block, as a client does (the block-holder helper).
+// Another process holding a named block, as a client does, or a named lock (the block-holder
+// helper).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Process.h"
 
@@ -9,6 +11,8 @@ class THolder {
  public:
   // Returns once the helper holds the block, with `destination` in its destination slot.
   THolder(const std::u16string& name, const std::string& destination);
+  // Returns once the helper holds what its arguments ask for (the block-holder helper's usage).
+  explicit THolder(const std::vector<std::string>& arguments);
   ~THolder();
   // Lets the helper end normally, closing its hold.
   void Release();
