@@ -81,7 +81,7 @@ class TChildHandles {
     }
   }
   HANDLE Get(int i) const { return copies_[i].Get(); }
-  // The distinct handles, for the list of what the child may inherit.
+  // The copies made, for the list of what the child may inherit.
   std::vector<HANDLE> All() const {
     std::vector<HANDLE> all;
     for (const auto& c : copies_) {
