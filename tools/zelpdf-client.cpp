@@ -18,8 +18,8 @@
 
 #include "core/MomeryMap.h"
 #include "platform/ExePath.h"
-#include "platform/NamedLock.h"
 #include "platform/Files.h"
+#include "platform/NamedLock.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
