@@ -2,8 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "platform/Utf.h"
 #include "platform/qt/FormStyle.h"

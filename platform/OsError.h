@@ -27,9 +27,6 @@ class EFOpenError : public EOSError {
 // The system's text for an error number (errno on POSIX, GetLastError() on Windows).
 std::string SysErrorMessage(int code);
 
-// The error number the calling thread's latest failed system call left.
-int LastOSError() noexcept;
-
 // Error numbers that callers raise themselves, in the system's own numbering.
 extern const int OsErrorNotFound;
 extern const int OsErrorInvalidArgument;

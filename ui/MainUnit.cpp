@@ -1,10 +1,8 @@
 #include "ui/MainUnit.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <thread>
 
 #include "conversion/TPsToPdfUnit.h"

@@ -9,13 +9,13 @@
 #include <cerrno>
 
 #include "platform/OsError.h"
-#include "platform/Utf.h"
+#include "platform/SharedBlock.h"
 
 namespace platform {
 
 TNamedLock::TNamedLock(const std::u16string& name) {
   // Beside the user's named blocks, whatever temporary folder a process was given.
-  const std::string sysName = "/" + ToUtf8(name) + "." + std::to_string(::geteuid());
+  const std::string sysName = TSharedBlock::SystemName(name);
   handle_.Reset(::shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
   if (!handle_.Valid()) RaiseOSError(errno, "Cannot open lock \"" + sysName + "\"");
   struct stat st {};

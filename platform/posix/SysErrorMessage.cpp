@@ -16,8 +16,4 @@ std::string SysErrorMessage(int code) {
   return text ? std::string(text) : std::string("Unknown error ") + std::to_string(code);
 }
 
-int LastOSError() noexcept {
-  return errno;
-}
-
 }  // namespace platform

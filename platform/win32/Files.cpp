@@ -1,8 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/win32/Api.h"
-
-#include <algorithm>
+#include "platform/win32/HandleIo.h"
 
 #include "platform/OsError.h"
 #include "platform/Utf.h"
@@ -21,9 +20,6 @@ HANDLE Open(const std::u16string& path, DWORD access, DWORD share, DWORD disposi
 int LastError() {
   return static_cast<int>(::GetLastError());
 }
-
-// Largest piece one ReadFile or WriteFile call moves.
-constexpr int64_t kPiece = 1 << 30;
 
 }  // namespace
 
@@ -58,21 +54,11 @@ TFile TFile::OpenRead(const std::u16string& path) {
 }
 
 int64_t TFile::Read(void* buffer, int64_t count) noexcept {
-  DWORD n = 0;
-  const DWORD want = static_cast<DWORD>(std::min(count, kPiece));
-  return ::ReadFile(handle_.Get(), buffer, want, &n, nullptr) ? n : 0;
+  return win32::ReadSome(handle_.Get(), buffer, count);
 }
 
 int64_t TFile::Write(const void* buffer, int64_t count) noexcept {
-  int64_t done = 0;
-  const auto* p = static_cast<const char*>(buffer);
-  while (done < count) {
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min(count - done, kPiece));
-    if (!::WriteFile(handle_.Get(), p + done, want, &n, nullptr) || n == 0) break;
-    done += n;
-  }
-  return done;
+  return win32::WriteAll(handle_.Get(), buffer, count);
 }
 
 int64_t TFile::Size() const noexcept {

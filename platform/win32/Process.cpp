@@ -1,11 +1,12 @@
 #include "platform/Process.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "platform/CommandLine.h"
 #include "platform/OsError.h"
 #include "platform/Utf.h"
 #include "platform/win32/Api.h"
+#include "platform/win32/HandleIo.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {
@@ -25,23 +26,13 @@ int64_t PipeBytesWaiting(const THandle& readEnd) noexcept {
   return ::PeekNamedPipe(readEnd.Get(), nullptr, 0, nullptr, &waiting, nullptr) ? waiting : 0;
 }
 
+// A pipe whose writers have all gone reports ERROR_BROKEN_PIPE: the end.
 int64_t PipeRead(const THandle& readEnd, void* buffer, int64_t count) noexcept {
-  DWORD n = 0;
-  const DWORD want = static_cast<DWORD>(std::min<int64_t>(count, 1 << 30));
-  // A pipe whose writers have all gone reports ERROR_BROKEN_PIPE: the end.
-  return ::ReadFile(readEnd.Get(), buffer, want, &n, nullptr) ? n : 0;
+  return win32::ReadSome(readEnd.Get(), buffer, count);
 }
 
 int64_t PipeWrite(const THandle& writeEnd, const void* buffer, int64_t count) noexcept {
-  int64_t done = 0;
-  const auto* p = static_cast<const char*>(buffer);
-  while (done < count) {
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min<int64_t>(count - done, 1 << 30));
-    if (!::WriteFile(writeEnd.Get(), p + done, want, &n, nullptr) || n == 0) break;
-    done += n;
-  }
-  return done;
+  return win32::WriteAll(writeEnd.Get(), buffer, count);
 }
 
 namespace {

@@ -48,16 +48,12 @@ std::unique_ptr<TSharedBlock> TSharedBlock::OpenExisting(const std::u16string& n
     if (!data) return nullptr;
     return std::unique_ptr<TSharedBlock>(new TSharedBlock(std::move(mapping), data));
   } catch (...) {
-    return nullptr;
+    return nullptr;  // no memory for the object
   }
 }
 
 bool TSharedBlock::Exists(const std::u16string& name) noexcept {
-  try {
-    return THandle(OpenByName(name)).Valid();
-  } catch (...) {
-    return false;
-  }
+  return THandle(OpenByName(name)).Valid();
 }
 
 // The name goes with the last handle; there is nothing to remove.

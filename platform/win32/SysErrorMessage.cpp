@@ -26,8 +26,4 @@ std::string SysErrorMessage(int code) {
   return ToUtf8(message);
 }
 
-int LastOSError() noexcept {
-  return static_cast<int>(::GetLastError());
-}
-
 }  // namespace platform

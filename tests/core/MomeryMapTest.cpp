@@ -21,12 +21,6 @@ TSharedData Zeroed() {
   return d;
 }
 
-// A block name of this test's own, so the real program's blocks are never touched.
-std::u16string TestName(const char16_t* what) {
-  return std::u16string(u"zeltest ") + what + u" " +
-         platform::FromUtf8(std::to_string(ThisProcessId()));
-}
-
 TEST(SharedSlot, ReadsUpToTheFirstNulOrTheWholeSlot) {
   TSharedData d = Zeroed();
   PutSlotText(d.DocDesPath, u"/out/a.pdf");

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::u16string TestName(const char16_t* what) {
-  return std::u16string(u"zeltest ") + what + u" " +
-         platform::FromUtf8(std::to_string(ThisProcessId()));
-}
-
 TEST(StatusExchange, RequestFromOneProcessStatusBackToIt) {
   const std::u16string requestName = TestName(u"request");
   const std::u16string writerName = TestName(u"writer");

@@ -42,8 +42,7 @@ class TTaker {
 };
 
 TEST(NamedLock, OneHolderAtATimeUntilItLetsGoOrEnds) {
-  const std::u16string name =
-      u"zeltest lock " + platform::FromUtf8(std::to_string(ThisProcessId()));
+  const std::u16string name = TestName(u"lock");
   for (const bool kill : {false, true}) {
     THolder other({"--lock", platform::ToUtf8(name)});
     TTaker taker(name);

@@ -8,15 +8,15 @@
 #include <functional>
 
 #include "platform/SharedBlock.h"
-#include "platform/Utf.h"
 #include "tests/support/BlockHolder.h"
+#include "tests/support/Processes.h"
 
 namespace {
 
 class SharedBlockPosix : public ::testing::Test {
  protected:
   void TearDown() override { platform::TSharedBlock::Unlink(name); }
-  std::u16string name = u"zeltest posix block " + platform::FromUtf8(std::to_string(::getpid()));
+  std::u16string name = TestName(u"posix block");
 };
 
 TEST_F(SharedBlockPosix, UntrustedOrSmallBlocksCountAsAbsent) {

@@ -14,7 +14,7 @@ namespace {
 class SharedBlock : public ::testing::Test {
  protected:
   void TearDown() override { platform::TSharedBlock::Unlink(name); }
-  std::u16string name = u"zeltest block " + platform::FromUtf8(std::to_string(ThisProcessId()));
+  std::u16string name = TestName(u"block");
 };
 
 TEST_F(SharedBlock, BlockHeldByAnotherProcessIsFoundWithItsContents) {

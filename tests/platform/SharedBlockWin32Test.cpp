@@ -12,8 +12,7 @@ namespace {
 
 class SharedBlockWin32 : public ::testing::Test {
  protected:
-  std::u16string name =
-      u"zeltest win32 block " + platform::FromUtf8(std::to_string(ThisProcessId()));
+  std::u16string name = TestName(u"win32 block");
   HANDLE Open(const std::u16string& n) {
     return ::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE,
                               reinterpret_cast<const wchar_t*>(n.c_str()));

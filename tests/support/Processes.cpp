@@ -1,5 +1,12 @@
 #include "tests/support/Processes.h"
 
+#include "platform/Utf.h"
+
+std::u16string TestName(const char16_t* what) {
+  return std::u16string(u"zeltest ") + what + u" " +
+         platform::FromUtf8(std::to_string(ThisProcessId()));
+}
+
 #ifdef _WIN32
 #include <windows.h>
 

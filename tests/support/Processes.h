@@ -1,7 +1,10 @@
 #pragma once
 // Looking at other processes by their id, as the tests need it.
+#include <string>
 
 int ThisProcessId();
+// A name no other test process uses at the same time: "zeltest <what> <process id>".
+std::u16string TestName(const char16_t* what);
 // Whether a process with this id is still running.
 bool ProcessRuns(int pid);
 // Ends it at once.
