@@ -8,10 +8,9 @@
 #include <thread>
 
 #include "bench/BenchSupport.h"
-#include "conversion/DosCommand.h"
-#include "conversion/TPsToPdfUnit.h"
+#include "job/DosCommand.h"
+#include "job/TPsToPdfUnit.h"
 #include "platform/Utf.h"
-#include "platform/qt/TApplication.h"
 
 namespace {
 
@@ -24,8 +23,6 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication app(argc, argv);
   const auto tmp = std::filesystem::temp_directory_path() / "zel-runner-bench";
   std::filesystem::create_directories(tmp);
   const int pages = argc > 1 ? std::atoi(argv[1]) : 1200;
@@ -37,12 +34,13 @@ int main(int argc, char** argv) {
       Measure({"gs", "-sDEVICE=pdfwrite", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dQUIET",
                "-sOUTPUTFILE=" + (tmp / "direct.pdf").string(), job});
 
-  TPsToPdfUnitStartup();
+  // No GUI: the runner needs no event loop.
+  TGsLocator locator;
+  TPsToPDF PsToPdf(locator);
   const auto start = std::chrono::steady_clock::now();
-  PsToPdf->Convert(platform::FromUtf8(job), platform::FromUtf8((tmp / "runner.pdf").string()),
-                   DefaultGsSwitches);
-  while (PsToPdf->IsRunning()) {
-    QCoreApplication::processEvents();
+  PsToPdf.Convert(platform::FromUtf8(job), platform::FromUtf8((tmp / "runner.pdf").string()),
+                  DefaultGsSwitches);
+  while (PsToPdf.IsRunning()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const double viaRunner =
@@ -66,7 +64,6 @@ int main(int argc, char** argv) {
   std::printf("Polling a silent child for %.1f s\n", wall);
   std::printf("  CPU time         %8.3f s (%.2f %% of one core)\n", cpu, 100.0 * cpu / wall);
 
-  TPsToPdfUnitShutdown();
   std::filesystem::remove_all(tmp);
   return 0;
 }

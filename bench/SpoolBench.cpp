@@ -12,10 +12,12 @@ int main() {
   for (const int mb : {1, 64, 256}) {
     const std::size_t size = static_cast<std::size_t>(mb) << 20;
     const TMeasured ours = MeasureFed({BinFolder() + "spool-once"}, size);
+    const TMeasured bare = MeasureFed({BinFolder() + "spool-once", "--no-gui"}, size);
     const TMeasured cat =
         MeasureFed({"sh", "-c", "cat > '" + (tmp / "cat.out").string() + "'"}, size);
     for (const auto& [name, m] :
-         {std::pair{"ZELPdfWriter spool", ours}, std::pair{"cat > file", cat}}) {
+         {std::pair{"intake dialog spool", ours}, std::pair{"unattended, no GUI", bare},
+          std::pair{"cat > file", cat}}) {
       std::printf("%4d MB  %-22s %10.3f %10.1f %12.1f\n", mb, name, m.Seconds, mb / m.Seconds,
                   m.PeakKiB / 1024.0);
     }

@@ -1,15 +1,24 @@
-// Spools standard input exactly as the program does (message pump included), then removes the
-// spool file. Used by the spool benchmark.
+// Spools standard input exactly as the program does, then removes the spool file. Used by the
+// spool benchmark. By default as the intake dialog does (the GUI's messages pumped after every
+// block); with "--no-gui" as the unattended path without a screen does (no GUI at all).
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
-#include "intake/PipThreadUnit.h"
+#include "gui/Gui.h"
+#include "gui/qt/TApplication.h"
+#include "job/PipThreadUnit.h"
 #include "platform/Files.h"
-#include "platform/qt/TApplication.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication app(argc, argv);
+  const bool gui = !(argc > 1 && std::strcmp(argv[1], "--no-gui") == 0);
+  std::optional<TApplication> app;
   TPipReadThread reader;
+  if (gui) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app.emplace(argc, argv);
+    reader.OnProgress = [] { gui::ProcessMessages(); };
+  }
   reader.Execute();
   std::fprintf(stderr, "%lld\n", static_cast<long long>(reader.ReadedSize()));
   platform::DeleteFile(reader.GetPsPath());

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/LineCutter.h"
+#include "job/LineCutter.h"
 #include "platform/AnsiCodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

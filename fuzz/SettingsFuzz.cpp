@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/MemIniFile.h"
+#include "job/MemIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemIniFile first(u"/nonexistent/ZelPDFWriter.ini");

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/MomeryMap.h"
+#include "record/MomeryMap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "intake/PsTitle.h"
+#include "job/PsTitle.h"
 #include "platform/Utf.h"
 
 namespace {

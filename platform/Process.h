@@ -44,6 +44,15 @@ class TChildProcess {
   // arguments as Start does. Windows starts the child in a console of its own, hidden.
   static TChildProcess StartCommandLine(const std::u16string& commandLine, const TStdio& stdio,
                                         TPriority priority = TPriority::Normal);
+  // A command in the form each system starts programs from: Windows is given `Line` as it is;
+  // POSIX starts `Arguments`, so no argument passes through a command line there (empty
+  // `Arguments` are split from `Line`).
+  struct TCommand {
+    std::u16string Line;
+    std::vector<std::u16string> Arguments;
+  };
+  static TChildProcess StartCommand(const TCommand& command, const TStdio& stdio,
+                                    TPriority priority = TPriority::Normal);
 
   TChildProcess(TChildProcess&& other) noexcept;
   TChildProcess& operator=(TChildProcess&&) = delete;

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/MomeryMap.h"
 #include "platform/ExePath.h"
 #include "platform/Files.h"
 #include "platform/NamedLock.h"
@@ -24,6 +23,7 @@
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
+#include "record/MomeryMap.h"
 
 namespace {
 

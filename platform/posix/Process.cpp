@@ -95,14 +95,28 @@ TChildProcess TChildProcess::Start(const std::vector<std::string>& argv, const T
   return TChildProcess(pid, THandle());
 }
 
-TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
-                                              const TStdio& stdio, TPriority priority) {
+namespace {
+
+std::vector<std::string> Utf8Arguments(const std::vector<std::u16string>& arguments) {
   std::vector<std::string> argv;
-  for (const auto& arg : SplitCommandLine(commandLine)) {
-    if (arg.find(u'\0') != std::u16string::npos) RaiseOSError(EINVAL, "NUL in a command line");
+  for (const auto& arg : arguments) {
+    if (arg.find(u'\0') != std::u16string::npos) RaiseOSError(EINVAL, "NUL in an argument");
     argv.push_back(ToUtf8(arg));
   }
-  return Start(argv, stdio, priority);
+  return argv;
+}
+
+}  // namespace
+
+TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
+                                              const TStdio& stdio, TPriority priority) {
+  return Start(Utf8Arguments(SplitCommandLine(commandLine)), stdio, priority);
+}
+
+TChildProcess TChildProcess::StartCommand(const TCommand& command, const TStdio& stdio,
+                                          TPriority priority) {
+  if (command.Arguments.empty()) return StartCommandLine(command.Line, stdio, priority);
+  return Start(Utf8Arguments(command.Arguments), stdio, priority);
 }
 
 TChildProcess::TChildProcess(TChildProcess&& other) noexcept

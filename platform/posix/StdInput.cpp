@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/posix/FdIo.h"
+#include <cerrno>
 
 namespace platform {
 
@@ -11,7 +11,11 @@ void TStdInputStream::SeekToStart() noexcept {
 }
 
 int32_t TStdInputStream::Read(void* buffer, int32_t count) noexcept {
-  return static_cast<int32_t>(posix::ReadSome(STDIN_FILENO, buffer, count));
+  ssize_t n;
+  do {
+    n = ::read(STDIN_FILENO, buffer, static_cast<size_t>(count));
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
 }  // namespace platform

@@ -164,6 +164,11 @@ TChildProcess TChildProcess::StartCommandLine(const std::u16string& commandLine,
   return TChildProcess(static_cast<int>(pi.dwProcessId), THandle(pi.hProcess));
 }
 
+TChildProcess TChildProcess::StartCommand(const TCommand& command, const TStdio& stdio,
+                                          TPriority priority) {
+  return StartCommandLine(command.Line, stdio, priority);
+}
+
 TChildProcess::TChildProcess(TChildProcess&& other) noexcept
     : pid_(other.pid_), process_(std::move(other.process_)), exit_(other.exit_) {
   other.pid_ = -1;

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "core/MomeryMap.h"
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
+#include "record/MomeryMap.h"
 #include "tests/support/Env.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Pdf.h"

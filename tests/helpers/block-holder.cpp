@@ -5,11 +5,11 @@
 //   block-holder --lock NAME          hold the named lock instead, "ready" once held
 #include <cstdio>
 
-#include "core/MomeryMap.h"
 #include "platform/NamedLock.h"
 #include "platform/SharedBlock.h"
 #include "platform/StdInput.h"
 #include "platform/Utf.h"
+#include "record/MomeryMap.h"
 #include "tests/support/HelperMain.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "intake/PipThreadUnit.h"
+#include "job/PipThreadUnit.h"
 #include "platform/StdHandles.h"
 #include "platform/Utf.h"
 #include "tests/support/HelperMain.h"

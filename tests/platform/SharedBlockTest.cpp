@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/MomeryMap.h"
 #include "platform/Utf.h"
+#include "record/MomeryMap.h"
 #include "tests/support/BlockHolder.h"
 #include "tests/support/Processes.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/MomeryMap.h"
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
+#include "record/MomeryMap.h"
 #include "tests/support/Processes.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/Blank.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Utf.h"
+#include "record/Blank.h"
 
 namespace {
 

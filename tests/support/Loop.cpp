@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "platform/Gui.h"
+void (*PumpMessages)() = nullptr;
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return done();
-    platform::ProcessMessages();
+    if (PumpMessages) PumpMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;

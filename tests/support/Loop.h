@@ -1,7 +1,11 @@
 #pragma once
-// Keeps the thread's messages flowing (timer ticks among them) while a test waits.
+// Waiting in tests. In a test program with a GUI the thread's messages keep flowing (timer ticks
+// among them) while a test waits; elsewhere waiting is polling.
 #include <chrono>
 #include <functional>
+
+// Set by the GUI test programs' main: dispatches every pending GUI message.
+extern void (*PumpMessages)();
 
 // Dispatches messages until `done` holds or `timeout` passes; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done,

@@ -1,0 +1,54 @@
+// The unattended path: the job converted to a client's destination without the main window,
+// progress and result reported in the writer block.
+#include <chrono>
+#include <thread>
+
+#include "app/Program.h"
+#include "forms/ReadPrintJob.h"
+#include "gui/Gui.h"
+#include "job/ClientConversion.h"
+#include "job/ReceiveJob.h"
+#include "platform/Files.h"
+#include "record/StatusLine.h"
+
+void TProgram::WriteStatus(std::u16string TSharedDataStr::*field, const std::u16string& text) {
+  ClearShareDataStr(StatusData);
+  StatusData.*field = text;
+  WriterMap.WriteMapInfoStrVer(StatusData);
+}
+
+bool TProgram::ReceiveJob() {
+  // On a screen the job still arrives behind the intake dialog; without one no form is made and
+  // no GUI message is pumped: the job is spooled straight from standard input.
+  if (hasDisplay_) return ReadPrintJob(nullptr, JobPsPath, JobPsTitle);
+  JobPsTitle.clear();
+  return ReceivePrintJob(JobPsPath, [](const std::u16string& text) { gui::ShowMessage(text); });
+}
+
+void TProgram::RunUnattendedPath() {
+  WriterMap.CreateNamedFileMapping();
+  WriteStatus(&TSharedDataStr::ConvertStu, u"--On Loading");
+
+  std::u16string result = ConvertFailedText;
+  if (!ReceiveJob()) {
+    platform::DeleteFile(JobPsPath);
+  } else if (const PSharedData request = GetShareRequest(RequestMap)) {
+    // The destination is read only now, so one written while the job streamed in is used.
+    const std::u16string destination = SlotText(request->DocDesPath);
+    ConvertPsToPdf(PsToPdf, JobPsPath, destination, u"");
+    // The state is read before the first pause: a conversion already over reports no progress.
+    // One that never got under way would report running for ever.
+    while (PsToPdf.IsRunning() && ConversionUnderWay(PsToPdf)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (!GetShareRequest(RequestMap)) break;
+      const auto [count, last] = PsToPdf.Lines().CountAndLast();
+      if (count < 2) continue;
+      LastOutLine = StatusLineCut(last);
+      WriteStatus(&TSharedDataStr::ConvertStu, LastOutLine);
+    }
+    result = FinishClientConversion(PsToPdf, JobPsPath, destination);
+  } else {
+    platform::DeleteFile(JobPsPath);
+  }
+  WriteStatus(&TSharedDataStr::ConvertResult, result);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The main window: receives the job when first shown, lets the user choose where the PDF goes and
+// what happens after, runs the conversion with Ghostscript's latest line in the status bar, and
+// closes itself once Ghostscript has ended.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "forms/ReadPrintJob.h"
+#include "job/TIniSettings.h"
+#include "job/TPsToPdfUnit.h"
+#include "record/MomeryMap.h"
+
+class TMainFrm : public QWidget {
+ public:
+  // The window works with the program's converter, settings and request block; all outlive it.
+  TMainFrm(TPsToPDF& converter, TSettings& settings, TshareDataClass& requestMap);
+  ~TMainFrm() override;
+
+  std::u16string GetInputPsFilePath() const { return PsPath; }
+
+  QLabel* Image1;
+  QLabel* Label3;
+  QFrame* Panel1;
+  QLabel* Label1;
+  QComboBox* SaveToComBox;
+  QLabel* Label2;
+  QComboBox* PdfOprComBox;
+  QFrame* Panel2;
+  QPushButton* CreatPdfBtn;
+  QPushButton* Button1;
+  QStatusBar* StatusBar1;
+  QLabel* StatusPanel;  // the status bar's one panel
+  QTimer* Timer;
+  QTimer* TopTimer;
+  QFileDialog* SaveDlg;
+
+  std::u16string PsPath;
+  std::u16string PsTitle;
+  int32_t TopTimerTime = 0;
+
+  TPsToPDF& PsToPdf;
+  TSettings& IniSettings;
+  TshareDataClass& RequestMap;
+
+  // Handlers.
+  void FormShow();
+  void FormClose();
+  void TimerTimer();
+  void TopTimerTimer();
+  void Button1Click();
+  void CreatPdfBtnClick();
+  void SaveToComBoxChange();
+  void PdfOprComBoxChange();
+  void Image1Click();
+  void Label3Click();
+
+  // The status line shown for Ghostscript's latest output line: "Processing :" and the line
+  // without its first and last three characters.
+  static QString StatusLine(const std::u16string& lastLine);
+
+ protected:
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Ends raised by the converter's worker, waiting to be carried out on the GUI thread.
+  struct TMailbox {
+    explicit TMailbox(TMainFrm* owner) : Owner(owner) {}
+    std::atomic<int> Pending{0};
+    TMainFrm* Owner;  // GUI thread only; cleared when the window goes
+  };
+
+  void LoadChoices();
+  std::u16string ChooseOutputFile();
+  void StartConversion(const std::u16string& input, const std::u16string& output,
+                       const std::u16string& switches);
+  void ConversionTerminated();
+  // Carries out every end that the worker has raised; with `waitForWorker`, first lets a worker
+  // that has finished its run but not yet raised its end do so.
+  void DeliverTerminations(bool waitForWorker);
+  void LayOut();
+  std::u16string SaveToFolder() const;
+
+  std::shared_ptr<TMailbox> mailbox_ = std::make_shared<TMailbox>(this);
+  // The destination of a client's request served by this window, once it serves one.
+  std::optional<std::u16string> clientDestination_;
+  bool shownOnce_ = false;
+  bool closed_ = false;
+};

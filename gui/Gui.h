@@ -1,0 +1,17 @@
+#pragma once
+// What the forms and the program ask of the GUI toolkit besides their widgets: keeping it alive
+// during long work on its thread, the simple message box, and calls handed to its thread. Without a
+// running application they are harmless.
+#include <functional>
+#include <string>
+
+namespace gui {
+
+// Dispatches every pending GUI message, then returns.
+void ProcessMessages();
+// The simple message box: the text and an OK button, modal.
+void ShowMessage(const std::u16string& text);
+// Runs `call` on the GUI thread when its message loop next dispatches; safe from any thread.
+void QueueOnGuiThread(std::function<void()> call);
+
+}  // namespace gui

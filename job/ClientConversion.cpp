@@ -1,0 +1,23 @@
+#include "job/ClientConversion.h"
+
+#include <optional>
+
+#include "platform/Files.h"
+
+bool ConversionUnderWay(const TPsToPDF& converter) {
+  return converter.State() == TRunState::Running;
+}
+
+std::u16string FinishClientConversion(TPsToPDF& converter, const std::u16string& psPath,
+                                      const std::u16string& destination) {
+  const TRunState state = converter.State();
+  if (state == TRunState::Ended) {
+    // The worker has flagged the end; let it finish closing the run before its code is read.
+    converter.WaitForWorker();
+    const std::optional<int> exitCode = converter.ExitCode();
+    if (exitCode && *exitCode != 0) platform::DeleteFile(destination);
+  }
+  if (state != TRunState::Running) platform::DeleteFile(psPath);
+  return state == TRunState::Ended || state == TRunState::Running ? ConvertCompletedText
+                                                                  : ConvertFailedText;
+}
