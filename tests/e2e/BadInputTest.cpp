@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
 #include "record/MomeryMap.h"
+#include "tests/support/BlockHolder.h"
 #include "tests/support/Env.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Pdf.h"
@@ -90,6 +92,39 @@ TEST_F(BadInput, JobWhoseFeederIsKilledMidStream) {
   EXPECT_EQ(r.Out, "client 6\n") << r.Err;
   EXPECT_EQ(Last(r.Err, "zelpdf-client: result: "), "Convert Completed.");
   EXPECT_EQ(Last(r.Err, "exit code "), "0");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u);
+}
+
+// A read error after the whole job has arrived: a stream socket whose peer goes with data of its
+// own unread gives the reader ECONNRESET once the job is drained, where a pipe would give the end.
+// What arrived may look complete; it is still not known to be the whole job.
+TEST_F(BadInput, ReadErrorOnStandardInputIsNotAReceivedJob) {
+  const TEnvScope env{
+      {"DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}, {"TMPDIR", spool.Path().c_str()}};
+  const THolder request(RequestMapName, out);
+  const auto status = platform::TSharedBlock::CreateOrOpen(WriterMapName);
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  auto err = platform::TPipe::Create();
+  platform::TChildProcess writer = platform::TChildProcess::Start(
+      {app / "ZELPdfWriter"}, {sv[0], platform::kNoHandle, err.WriteEnd.Get()});
+  err.WriteEnd.Reset();
+  const std::string job = ReadFileBytes(SampleJobPath());
+  ASSERT_EQ(::write(sv[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
+  ASSERT_EQ(::write(sv[0], "x", 1), 1);  // left unread in the feeder's end
+  ::close(sv[0]);
+  ::close(sv[1]);
+  std::string errors;
+  char buffer[512];
+  for (int64_t n; (n = platform::PipeRead(err.ReadEnd, buffer, sizeof buffer)) > 0;) {
+    errors.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(writer.Wait(), 0) << errors;
+  const auto* record = static_cast<const TSharedData*>(status->Data());
+  EXPECT_EQ(SlotText(record->ConvertResult), u"Convert Failed.");
+  EXPECT_EQ(SlotText(record->ConvertStu), u"--On Loading");
+  EXPECT_NE(errors.find("could not be read to its end"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u);
 }

@@ -69,6 +69,22 @@ class MainFrmTest : public ::testing::Test {
     WaitUntil([&] { return !Opened().empty(); }, 3s);
     return Opened();
   }
+  // Shows the window with `job` on standard input; a client posts its request for `destination`
+  // while the job streams in (the GUI is frozen in the read meanwhile).
+  void ShowWithRequestPostedDuringIntake(TMainFrm& w, const std::string& job,
+                                         const std::string& destination,
+                                         std::unique_ptr<platform::TSharedBlock>& request) {
+    std::atomic<bool> go{false};
+    TJobOnStdin input({{job.substr(0, 15), 800ms}, {job.substr(15), 0ms}}, &go);
+    std::thread client([&] {
+      std::this_thread::sleep_for(300ms);
+      request = platform::TSharedBlock::CreateOrOpen(RequestMapName);
+      PutSlotText(static_cast<PSharedData>(request->Data())->DocDesPath, FromUtf8(destination));
+      go = true;
+    });
+    w.show();
+    client.join();
+  }
   bool ClosesWithin(TMainFrm& w, std::chrono::milliseconds t) {
     return WaitUntil([&] { return !w.isVisible(); }, t);
   }
@@ -234,19 +250,8 @@ TEST_F(MainFrmTest, RequestPostedDuringIntakeConvertsUnseenToItsDestination) {
   Choose(1, 0);
   const std::string destination = out / "requested by client.pdf";
   std::unique_ptr<platform::TSharedBlock> request;
-  std::atomic<bool> go{false};
-  TJobOnStdin job({{"%!PS-Adobe-3.0\n", 800ms}, {ReadFileBytes(SampleJobPath()).substr(15), 0ms}},
-                  &go);
-  // The client's block appears while the job streams in (the GUI is frozen in the read meanwhile).
-  std::thread client([&] {
-    std::this_thread::sleep_for(300ms);
-    request = platform::TSharedBlock::CreateOrOpen(RequestMapName);
-    PutSlotText(static_cast<PSharedData>(request->Data())->DocDesPath, FromUtf8(destination));
-    go = true;
-  });
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  client.join();
+  ShowWithRequestPostedDuringIntake(w, ReadFileBytes(SampleJobPath()), destination, request);
   EXPECT_TRUE(w.Panel1->isHidden());
   EXPECT_EQ(w.frameGeometry().height(), 200);
   EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
@@ -258,6 +263,24 @@ TEST_F(MainFrmTest, RequestPostedDuringIntakeConvertsUnseenToItsDestination) {
   ASSERT_TRUE(ClosesWithin(w, 30s));
   EXPECT_EQ(PdfPageCount(destination), 3);
   EXPECT_EQ(Opened(), "") << "a client's PDF is not opened";
+}
+
+// A client meets the same end whichever path took its job: for a job Ghostscript cannot read, the
+// blank page it still writes is not left at the destination (as on the unattended path).
+TEST_F(MainFrmTest, FailedJobOfARequestPostedDuringIntakeIsCleanedUpAsUnattended) {
+  Choose(1, 0);
+  const std::string destination = out / "requested.pdf";
+  std::string garbage(5000, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131) ^ 0x5A);
+  std::unique_ptr<platform::TSharedBlock> request;
+  TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
+  ShowWithRequestPostedDuringIntake(w, "%!PS-Adobe-3.0\n" + garbage, destination, request);
+  ASSERT_TRUE(ClosesWithin(w, 30s));
+  ASSERT_EQ(PsToPdf->State(), TRunState::Ended);
+  EXPECT_NE(PsToPdf->ExitCode(), 0) << "Ghostscript failed on the job";
+  EXPECT_FALSE(std::filesystem::exists(destination));
+  EXPECT_EQ(SpoolFilesIn(tmp.Path()).size(), 0u);
+  EXPECT_EQ(Opened(), "");
 }
 
 TEST_F(MainFrmTest, ChangingAChoiceWritesTheSettingsFileAtOnce) {

@@ -154,6 +154,8 @@ TEST(DosCommand, TimeLimitEndsTheRunButLeavesTheProgramRunning) {
   EXPECT_GE(took, 2500ms);
   EXPECT_LE(took, 5s);
   EXPECT_EQ(events->terminated, 1);
+  // A slow process start (Wine under load) may write its id only after the limit has passed.
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(dir / "pid").empty(); }, 20s));
   int pid = 0;
   std::ifstream(dir / "pid") >> pid;
   ASSERT_GT(pid, 0);

@@ -19,6 +19,27 @@ std::string SampleJob() {
   return std::string(ZEL_SOURCE_DIR) + "/samples/sample-job.ps";
 }
 
+// POSIX starts Ghostscript from the argument vector, never from the command line; the two say the
+// same for every path the converter accepts.
+TEST(GsCommandLine, ArgumentVectorIsWhatTheCommandLineStandsFor) {
+  struct Case {
+    std::u16string switches, out, in;
+  } cases[] = {
+      {DefaultGsSwitches, u"/out/a b.pdf", u"/tmp/~~1A.ps"},
+      {DefaultGsSwitches, u"/out/100% done\\x.pdf", u"/tmp/x y.ps"},
+      {DefaultGsSwitches, u"C:\\out\\a b.pdf", u"C:\\tmp\\x.ps"},
+      {u"-sDEVICE=pdfwrite  -dSAFER -sOUTPUTFILE=", u"/o.pdf", u"/i.ps"},
+      {u"-dSAFER -o ", u"/o u t.pdf", u"/i.ps"},
+      {u"", u"/o.pdf", u"/i.ps"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        BuildGsArguments(u"/usr/bin/gs", c.switches, c.out, c.in),
+        platform::SplitCommandLine(BuildGsCommandLine(u"/usr/bin/gs", c.switches, c.out, c.in)))
+        << platform::ToUtf8(c.switches) << " | " << platform::ToUtf8(c.out);
+  }
+}
+
 class PsToPdfTest : public ::testing::Test {
  protected:
   void SetUp() override {
