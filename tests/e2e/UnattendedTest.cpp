@@ -9,7 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/SharedBlock.h"
 #include "platform/Utf.h"
+#include "record/MomeryMap.h"
 #include "tests/support/Env.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Pdf.h"
@@ -138,7 +140,8 @@ TEST_F(Unattended, ClientSaysWhatWentWrongWithADistinctCode) {
 
 TEST_F(Unattended, InterruptedClientTakesItsRequestAway) {
   const TEnvScope env = Headless();
-  const std::string request = "/dev/shm/ZEL Printer ShareMap." + std::to_string(::geteuid());
+  std::string request = "/dev/shm";
+  request += platform::TSharedBlock::SystemName(RequestMapName);
   const TRunResult r =
       RunProgram({"/bin/sh", "-c",
                   "'" + BinPath("zelpdf-client") + "' --writer '" + (app / "ZELPdfWriter") + "' '" +

@@ -24,7 +24,10 @@ class ClientConversion : public ::testing::Test {
   // Starts a stand-in for Ghostscript that runs the console-writer's actions.
   void Run(const std::vector<std::string>& actions) {
     std::u16string line = platform::QuoteArgument(FromUtf8(BinPath("console-writer")));
-    for (const auto& a : actions) line += u" " + platform::QuoteArgument(FromUtf8(a));
+    for (const auto& a : actions) {
+      line += u' ';
+      line += platform::QuoteArgument(FromUtf8(a));
+    }
     converter.CommandLine = line;
     converter.Execute();
   }
