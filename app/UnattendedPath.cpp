@@ -7,6 +7,7 @@
 #include "forms/ReadPrintJob.h"
 #include "gui/Gui.h"
 #include "job/ClientConversion.h"
+#include "job/PipThreadUnit.h"
 #include "job/ReceiveJob.h"
 #include "platform/Files.h"
 #include "record/StatusLine.h"
@@ -31,10 +32,11 @@ void TProgram::RunUnattendedPath() {
 
   std::u16string result = ConvertFailedText;
   if (!ReceiveJob()) {
-    platform::DeleteFile(JobPsPath);
+    DeleteSpoolFile(JobPsPath);
   } else if (const PSharedData request = GetShareRequest(RequestMap)) {
     // The destination is read only now, so one written while the job streamed in is used.
     const std::u16string destination = SlotText(request->DocDesPath);
+    const platform::TFileStamp before = platform::FileStampOf(destination);
     ConvertPsToPdf(PsToPdf, JobPsPath, destination, u"");
     // The state is read before the first pause: a conversion already over reports no progress.
     // One that never got under way would report running for ever.
@@ -46,9 +48,9 @@ void TProgram::RunUnattendedPath() {
       LastOutLine = StatusLineCut(last);
       WriteStatus(&TSharedDataStr::ConvertStu, LastOutLine);
     }
-    result = FinishClientConversion(PsToPdf, JobPsPath, destination);
+    result = FinishClientConversion(PsToPdf, JobPsPath, destination, before);
   } else {
-    platform::DeleteFile(JobPsPath);
+    DeleteSpoolFile(JobPsPath);
   }
   WriteStatus(&TSharedDataStr::ConvertResult, result);
 }

@@ -2,20 +2,27 @@
 #include <QString>
 #include <clocale>
 #include <optional>
+#include <string>
 
 #include "app/Program.h"
 #include "gui/qt/TApplication.h"
 #include "platform/Display.h"
 #include "platform/StdHandles.h"
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
   platform::EnsureStandardHandles();
-  // Without a screen the unattended path still runs; any window exists off screen.
-  const bool hasDisplay = platform::HasDisplay();
-  if (!hasDisplay) platform::UseOffscreenDisplay();
-
-  TApplication app(argc, argv);
+  TApplication::QuietToolkit();
+  // The program takes no arguments: none of its own reaches the GUI toolkit (which would obey
+  // "-platform offscreen" and others), only the platforms to try.
+  std::string platforms = TApplication::PlatformsToTry(platform::HasDisplay());
+  std::string platformSwitch = "-platform";
+  int toolkitArgc = 3;
+  char* toolkitArgv[] = {argv[0], platformSwitch.data(), platforms.data(), nullptr};
+  TApplication app(toolkitArgc, toolkitArgv);
   std::setlocale(LC_TIME, "");
+  // Without a screen the unattended path still runs (any window exists off screen), and message
+  // boxes become lines on standard error.
+  const bool hasDisplay = app.HasScreen();
   app.BoxesToStdErr = !hasDisplay;
 
   std::vector<std::string> shutdownErrors;

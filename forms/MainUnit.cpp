@@ -9,6 +9,7 @@
 #include "gui/qt/FormStyle.h"
 #include "gui/qt/TApplication.h"
 #include "job/ClientConversion.h"
+#include "job/PipThreadUnit.h"
 #include "job/PsTitle.h"
 #include "job/ShellLaunch.h"
 #include "job/TIniSettings.h"
@@ -217,6 +218,7 @@ void TMainFrm::FormShow() {
     const PSharedData request = GetShareRequest(RequestMap);
     const std::u16string destination = request ? SlotText(request->DocDesPath) : std::u16string();
     clientDestination_ = destination;
+    clientBefore_ = platform::FileStampOf(destination);
     StartConversion(u"", destination, u"");
   } else {
     CreatPdfBtn->setEnabled(true);
@@ -293,8 +295,10 @@ void TMainFrm::CreatPdfBtnClick() {
 void TMainFrm::FormClose() {
   // An end raised just before closing still opens the PDF the user asked for.
   DeliverTerminations(/*waitForWorker=*/!PsToPdf.IsRunning());
-  if (clientDestination_) FinishClientConversion(PsToPdf, PsPath, *clientDestination_);
-  platform::DeleteFile(GetInputPsFilePath());
+  if (clientDestination_) {
+    FinishClientConversion(PsToPdf, PsPath, *clientDestination_, clientBefore_);
+  }
+  DeleteSpoolFile(GetInputPsFilePath());
 }
 
 void TMainFrm::SaveToComBoxChange() {

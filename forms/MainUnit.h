@@ -19,6 +19,7 @@
 #include "forms/ReadPrintJob.h"
 #include "job/TIniSettings.h"
 #include "job/TPsToPdfUnit.h"
+#include "platform/Files.h"
 #include "record/MomeryMap.h"
 
 class TMainFrm : public QWidget {
@@ -98,6 +99,7 @@ class TMainFrm : public QWidget {
   std::shared_ptr<TMailbox> mailbox_ = std::make_shared<TMailbox>(this);
   // The destination of a client's request served by this window, once it serves one.
   std::optional<std::u16string> clientDestination_;
+  platform::TFileStamp clientBefore_;  // what was at that destination before Ghostscript started
   bool shownOnce_ = false;
   bool closed_ = false;
 };

@@ -96,6 +96,9 @@ void TtReadPipProcessFrm::TimerTimer() {
 void TtReadPipProcessFrm::Button1Click() {
   PipReadThread->StopPrinter();
   StopedByUeser = true;
+  // The copy goes on to read one more block, and a slow port may keep it waiting there with no
+  // timer tick to show the dialog is closing: the caption changes now, before that read.
+  setWindowTitle(QStringLiteral("onclosed"));
 }
 
 int TtReadPipProcessFrm::ShowModal() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "job/PipThreadUnit.h"
 #include "platform/Files.h"
 
 bool ConversionUnderWay(const TPsToPDF& converter) {
@@ -9,15 +10,19 @@ bool ConversionUnderWay(const TPsToPDF& converter) {
 }
 
 std::u16string FinishClientConversion(TPsToPDF& converter, const std::u16string& psPath,
-                                      const std::u16string& destination) {
+                                      const std::u16string& destination,
+                                      const platform::TFileStamp& before) {
   const TRunState state = converter.State();
   if (state == TRunState::Ended) {
     // The worker has flagged the end; let it finish closing the run before its code is read.
     converter.WaitForWorker();
     const std::optional<int> exitCode = converter.ExitCode();
-    if (exitCode && *exitCode != 0) platform::DeleteFile(destination);
+    const platform::TFileStamp after = platform::FileStampOf(destination);
+    if (exitCode && *exitCode != 0 && after.Exists && after != before) {
+      platform::DeleteFile(destination);
+    }
   }
-  if (state != TRunState::Running) platform::DeleteFile(psPath);
+  if (state != TRunState::Running) DeleteSpoolFile(psPath);
   return state == TRunState::Ended || state == TRunState::Running ? ConvertCompletedText
                                                                   : ConvertFailedText;
 }

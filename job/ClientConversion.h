@@ -5,6 +5,7 @@
 #include <string>
 
 #include "job/TPsToPdfUnit.h"
+#include "platform/Files.h"
 
 inline const std::u16string ConvertCompletedText = u"Convert Completed.";
 inline const std::u16string ConvertFailedText = u"Convert Failed.";
@@ -14,10 +15,13 @@ inline const std::u16string ConvertFailedText = u"Convert Failed.";
 bool ConversionUnderWay(const TPsToPDF& converter);
 
 // Ends the conversion of `psPath` to `destination` once Ghostscript has ended, or once the caller
-// has stopped following it. What a Ghostscript that failed left at the destination is removed (for
-// a job it cannot read it still writes a blank page, which is not the client's PDF); the spool file
-// is removed unless Ghostscript may still be reading it. Returns the client's result text:
-// "Convert Completed." when Ghostscript ran (however it ended), "Convert Failed." when the
+// has stopped following it. `before` is what was at the destination before Ghostscript started.
+// When Ghostscript failed, a file it made or changed at the destination is removed (for a job it
+// cannot read it still writes a blank page; on a full disk it leaves a truncated file: neither is
+// the client's PDF); a file it never touched stays, whatever it is. The spool file (and its name's
+// reservation) is removed unless Ghostscript may still be reading it. Returns the client's result
+// text: "Convert Completed." when Ghostscript ran (however it ended), "Convert Failed." when the
 // conversion never got under way.
 std::u16string FinishClientConversion(TPsToPDF& converter, const std::u16string& psPath,
-                                      const std::u16string& destination);
+                                      const std::u16string& destination,
+                                      const platform::TFileStamp& before);

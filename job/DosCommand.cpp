@@ -154,14 +154,16 @@ void TDosThread::Run() {
   }
   std::optional<platform::TChildProcess> child;
   try {
-    platform::TChildProcess::TStdio io{input->ReadEnd.Get(), output->WriteEnd.Get(),
-                                       output->WriteEnd.Get()};
+    platform::TChildProcess::TStdio io{
+        input->ReadEnd.Get(), output->WriteEnd.Get(), output->WriteEnd.Get(), {}};
+    for (const auto& f : s_.PassedFiles) io.Keep.push_back(f->NativeHandleForChild());
     child.emplace(platform::TChildProcess::StartCommand({s_.CommandLine, s_.Arguments}, io,
                                                         PriorityOf(s_.Priority)));
   } catch (const platform::EOSError&) {
     throw TCreateProcessError(platform::ToUtf8(s_.CommandLine) + " doesn't exist.");
   }
   // The child has its own copies; holding the write end would keep the output open for ever.
+  s_.PassedFiles.clear();
   input->ReadEnd.Reset();
   output->WriteEnd.Reset();
   TPipeSink sink(input->WriteEnd);
@@ -232,10 +234,13 @@ void TDosCommand::Execute() {
   FLines->Clear();
   FTimer->Beginning();
   stopped_ = false;
+  // The worker holds the files until the program has them; they are not kept for a later run.
+  std::vector<std::shared_ptr<platform::TFile>> passed = std::move(PassedFiles);
+  PassedFiles.clear();
   FThread = TDosThread::Create(
-      TDosThread::TSettings{this, CommandLine, Arguments, FLines, FOutputLines, FTimer,
-                            MaxTimeAfterBeginning, MaxTimeAfterLastOutput, OnNewLine, OnTerminated,
-                            Priority, InputToOutput},
+      TDosThread::TSettings{this, CommandLine, Arguments, std::move(passed), FLines, FOutputLines,
+                            FTimer, MaxTimeAfterBeginning, MaxTimeAfterLastOutput, OnNewLine,
+                            OnTerminated, Priority, InputToOutput},
       FLock);
 }
 

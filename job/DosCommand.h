@@ -16,6 +16,7 @@
 
 #include "job/LineCutter.h"
 #include "job/StringList.h"
+#include "platform/Files.h"
 
 class TDosCommand;
 
@@ -84,6 +85,7 @@ class TDosThread : public std::enable_shared_from_this<TDosThread> {
     TDosCommand* Owner;
     std::u16string CommandLine;
     std::vector<std::u16string> Arguments;
+    std::vector<std::shared_ptr<platform::TFile>> PassedFiles;
     std::shared_ptr<TStringList> Lines;
     TStringList* OutputLines;
     std::shared_ptr<TProcessTimer> Timer;
@@ -166,6 +168,8 @@ class TDosCommand {
   // The same command as an argument vector, which POSIX starts instead of splitting CommandLine;
   // empty to have CommandLine split there. Windows always runs CommandLine as it is.
   std::vector<std::u16string> Arguments;
+  // Files the program of the next run gets open (Arguments name them by TFile::PathForChild).
+  std::vector<std::shared_ptr<platform::TFile>> PassedFiles;
   TNewLineEvent OnNewLine;
   TNotifyEvent OnTerminated;
   bool InputToOutput = false;

@@ -235,26 +235,66 @@ void TMemIniFile::WriteInteger(const std::u16string& Section, const std::u16stri
   WriteString(Section, Ident, platform::FromUtf8(std::to_string(Value)));
 }
 
+namespace {
+
+// Writes `bytes` over the file in place, for a folder where no new file can be made. The old
+// contents are read first and written back when the new ones cannot all be written.
+void RewriteInPlace(const std::u16string& path, const std::string& bytes) {
+  platform::TFile file = platform::TFile::OpenExisting(path);
+  std::string old(static_cast<std::size_t>(file.Size()), '\0');
+  int64_t done = 0;
+  while (done < static_cast<int64_t>(old.size())) {
+    const int64_t n = file.Read(old.data() + done, static_cast<int64_t>(old.size()) - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  old.resize(static_cast<std::size_t>(done));
+  const auto put = [&file](const std::string& what) {
+    const int64_t size = static_cast<int64_t>(what.size());
+    return file.Seek(0) && file.Write(what.data(), size) == size && file.Truncate(size);
+  };
+  errno = 0;
+  if (!put(bytes)) {
+    const int error = errno ? errno : ENOSPC;
+    put(old);
+    throw platform::EFCreateError(error, platform::ToUtf8(path));
+  }
+  file.Flush(path);
+}
+
+}  // namespace
+
 void TMemIniFile::UpdateFile() {
   const std::string bytes = Encode();
-  const std::u16string folder = fileName_.substr(0, fileName_.rfind(platform::PathDelim) + 1);
+  // A settings file that is a link keeps being one: its target is what gets written.
+  const std::u16string target = platform::FollowLinks(fileName_);
+  const std::u16string folder = target.substr(0, target.rfind(platform::PathDelim) + 1);
   std::random_device random;
   try {
     // A new file of our own beside the old one, so the rename stays on one file system and
     // replaces the file in one step.
     std::u16string temp;
     std::optional<platform::TFile> out;
-    while (!out) {
-      temp = folder + u"~~" + platform::FromUtf8(std::to_string(random())) + u".ini.tmp";
-      out = platform::TFile::CreateNew(temp);
+    try {
+      while (!out) {
+        temp = folder + u"~~" + platform::FromUtf8(std::to_string(random())) + u".ini.tmp";
+        out = platform::TFile::CreateNew(temp);
+      }
+    } catch (const platform::EOSError&) {
+      // A folder where no file can be made (the file itself may still be writable): in place.
+      if (!platform::FileExists(target)) throw;
+      RewriteInPlace(target, bytes);
+      return;
     }
+    // The replacement is the same file to everyone else: the old one's rights, not owner-only.
+    if (platform::FileExists(target)) out->TakeAccessOf(target);
     const int64_t size = static_cast<int64_t>(bytes.size());
     const bool written = out->Write(bytes.data(), size) == size;
     try {
       if (!written) throw platform::EFCreateError(ENOSPC, platform::ToUtf8(temp));
       out->Flush(temp);
       out->Close();
-      platform::RenameFile(temp, fileName_);
+      platform::RenameFile(temp, target);
     } catch (...) {
       platform::DeleteFile(temp);
       throw;

@@ -29,8 +29,11 @@ class TMemIniFile {
                       int32_t Default) const;
   void WriteInteger(const std::u16string& Section, const std::u16string& Ident, int32_t Value);
 
-  // Replaces the file with the whole content: a new file in the same folder, then renamed over
-  // the old one, so no reader ever meets half a file. Raises EFCreateError naming the file.
+  // Replaces the file with the whole content: a new file in the same folder, with the old file's
+  // rights, then renamed over the old one, so no reader ever meets half a file. A link is written
+  // through to its target. Where the folder takes no new file but the file can be written, the
+  // file is rewritten in place (its old contents put back if that fails). Raises EFCreateError
+  // naming the file.
   void UpdateFile();
 
   const std::u16string& FileName() const { return fileName_; }

@@ -5,6 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/OsError.h"
+#include "platform/Shell.h"
 #include "platform/StdInput.h"
 #include "platform/TempFiles.h"
 #include "platform/Utf.h"
@@ -31,10 +32,23 @@ std::u16string MakeTempFileName(const std::u16string& Extension) {
     const platform::TTempName reserved = platform::GetTempFileName(platform::GetTempPath(), u"~~");
     const std::u16string name = ChangeFileExt(reserved.Path, Extension);
     // An unreserved name is still returned: creating the file then says why it cannot be made.
+    // A number whose name is taken keeps its reservation: that is what makes the next draw
+    // another number.
     if (!reserved.Reserved || !platform::FileExists(name)) return name;
   }
   throw platform::EFCreateError(platform::OsErrorFileExists,
                                 platform::ToUtf8(platform::GetTempPath()));
+}
+
+void DeleteSpoolFile(const std::u16string& PsPath) noexcept {
+  if (PsPath.empty()) return;
+  platform::DeleteFile(PsPath);
+  const std::size_t sep = PsPath.find_last_of(platform::PathSeparators);
+  const std::u16string name = PsPath.substr(sep == std::u16string::npos ? 0 : sep + 1);
+  // Only a spool file's own reservation: "~~" and its number, then ".tmp" for ".ps".
+  if (name.size() > 5 && name.starts_with(u"~~") && name.ends_with(u".ps")) {
+    platform::DeleteFile(ChangeFileExt(PsPath, u".tmp"));
+  }
 }
 
 void TPipReadThread::Execute() {

@@ -7,8 +7,13 @@
 #include <functional>
 #include <string>
 
-// A temporary file name ending in `Extension` that names no existing file.
+// A temporary file name ending in `Extension` that names no existing file. The empty ".tmp" file
+// that reserves its number stays until DeleteSpoolFile removes it with the spool file.
 std::u16string MakeTempFileName(const std::u16string& Extension);
+
+// Removes a spool file and the reservation of its number ("~~<hex>.tmp" beside it), so that a
+// finished job leaves nothing in the temporary folder. Anything else is left alone.
+void DeleteSpoolFile(const std::u16string& PsPath) noexcept;
 
 class TPipReadThread {
  public:

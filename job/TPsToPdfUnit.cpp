@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/CommandLine.h"
+#include "platform/Files.h"
 #include "platform/Utf.h"
 #include "record/Blank.h"
 
@@ -76,7 +77,18 @@ bool TPsToPDF::Convert(const std::u16string& InPs, const std::u16string& OutPdf,
     // Starting with no interpreter could only fail later, unseen: say so now.
     if (gs.empty()) throw ENoGhostscript();
     CommandLine = BuildGsCommandLine(gs, CanShu, OutPdf, InPs);
-    Arguments = BuildGsArguments(gs, CanShu, OutPdf, InPs);
+    // Ghostscript drops the bytes of an argument that are no UTF-8: a path holding any (a POSIX
+    // name is bytes) reaches it as a file opened here, named by a path it can read.
+    PassedFiles.clear();
+    const auto passed = [this](const std::u16string& path, bool output) {
+      if (!platform::HoldsBytesThatAreNoText(path)) return path;
+      auto file = std::make_shared<platform::TFile>(
+          output ? platform::TFile::OpenForChildToWrite(path) : platform::TFile::OpenRead(path));
+      if (file->PathForChild().empty()) return path;
+      PassedFiles.push_back(file);
+      return file->PathForChild();
+    };
+    Arguments = BuildGsArguments(gs, CanShu, passed(OutPdf, true), passed(InPs, false));
     Execute();
     return true;
   } catch (const std::exception& e) {

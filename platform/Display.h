@@ -2,9 +2,9 @@
 
 namespace platform {
 
-// Whether a screen is there to show windows on.
+// Whether the session names a screen to show windows on (POSIX: DISPLAY or WAYLAND_DISPLAY is set;
+// Windows: the process's window station is visible). Whether it can be opened is the GUI
+// toolkit's to find out.
 bool HasDisplay();
-// Makes the GUI run without a screen: windows exist, nobody sees them.
-void UseOffscreenDisplay();
 
 }  // namespace platform

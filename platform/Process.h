@@ -30,13 +30,17 @@ class TChildProcess {
     NativeHandle In = kNoHandle;
     NativeHandle Out = kNoHandle;
     NativeHandle Err = kNoHandle;
+    // Further open files the child keeps under their own numbers (TFile::PathForChild names them
+    // in its arguments). POSIX only; Windows passes none.
+    std::vector<NativeHandle> Keep;
   };
   // How much CPU the child may claim; the Windows priority class flags map onto these.
   enum class TPriority { Idle, BelowNormal, Normal, AboveNormal, High, Realtime };
 
   // Starts argv[0] (looked up on the executable search path when it holds no separator) with
   // exactly these arguments: no shell sees them (Windows gets a command line quoted so that the
-  // child's runtime splits it back into argv). Raises EOSError when it cannot be started.
+  // child's runtime splits it back into argv). Raises EOSError when it cannot be started. A write
+  // of the child's to a pipe nobody reads fails; it never kills the child (POSIX: SIGPIPE ignored).
   static TChildProcess Start(const std::vector<std::string>& argv, const TStdio& stdio,
                              TPriority priority = TPriority::Normal);
   // Starts a command line written for Windows. Windows is given it as it is (the program splits

@@ -42,6 +42,9 @@ std::string ToUtf8(std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      out += static_cast<char>(c - 0xDC00);  // a byte that was no UTF-8: given back as it was
+      continue;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
@@ -70,7 +73,9 @@ std::u16string FromUtf8(std::string_view text) {
       if (ok && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
     }
     if (!ok) {
-      out += u'\uFFFD';
+      // A POSIX name is bytes: one that is no UTF-8 still names its file. The byte is carried as a
+      // lone low surrogate (U+DC80 to U+DCFF), which ToUtf8 turns back into the same byte.
+      out += static_cast<char16_t>(0xDC00 + b);
       ++i;
       continue;
     }

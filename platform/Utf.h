@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// Invalid UTF-16 (a lone surrogate) becomes U+FFFD.
+// Bytes that are no UTF-8 (a POSIX name may hold any) round-trip: FromUtf8 carries each such byte
+// as a lone low surrogate U+DC80 to U+DCFF, and ToUtf8 gives that byte back. Any other lone
+// surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
-// Invalid UTF-8 becomes U+FFFD, one per bad byte.
 std::u16string FromUtf8(std::string_view text);
 
 }  // namespace platform

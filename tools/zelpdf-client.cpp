@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -175,12 +176,20 @@ int main(int argc, char** argv) {
 
   // The request block has room for one destination: clients of this user take turns, or two jobs
   // printed at once would both go to the later destination.
-  std::optional<platform::TNamedLock> turn;
+  // The wait for the turn obeys the time-out and the signals like the rest of the run, and once
+  // either has fired nothing is started.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  std::unique_ptr<platform::TNamedLock> turn;
   try {
-    turn.emplace(u"ZEL Printer ShareMap client turn");
+    turn = platform::TNamedLock::Acquire(u"ZEL Printer ShareMap client turn", [&] {
+      return !gInterrupted && std::chrono::steady_clock::now() <= deadline;
+    });
   } catch (const std::exception& e) {
     return Fail(kOtherError, e.what());
   }
+  if (gInterrupted) return Fail(kInterrupted, "interrupted");
+  if (!turn) return Fail(kTimedOut, "timed out waiting for another client's job to finish");
   const TFileStamp before = StampOf(outPath);
   TRequestName requestName;
   std::unique_ptr<platform::TSharedBlock> request, status;
@@ -206,8 +215,6 @@ int main(int argc, char** argv) {
   job.reset();
 
   const auto* rec = static_cast<const TSharedData*>(status->Data());
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   bool opened = false;
   std::u16string lastStu, lastResult, ghostscriptError;
   const auto report = [&] {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 
 #include "gui/Gui.h"
 
@@ -22,6 +23,34 @@ TApplication::~TApplication() {
 
 TApplication* TApplication::Instance() {
   return gInstance;
+}
+
+std::string TApplication::PlatformsToTry(bool sessionNamesADisplay) {
+  QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+  if (platforms.isEmpty() && sessionNamesADisplay) {
+#ifdef _WIN32
+    platforms = "windows";
+#else
+    platforms = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb";
+#endif
+  }
+  if (!platforms.split(';').contains("offscreen")) {
+    platforms += platforms.isEmpty() ? "offscreen" : ";offscreen";
+  }
+  return platforms.toStdString();
+}
+
+void TApplication::QuietToolkit() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::abort();
+  });
+}
+
+bool TApplication::HasScreen() const {
+  const QString name = platformName();
+  return name != QStringLiteral("offscreen") && name != QStringLiteral("minimal");
 }
 
 void TApplication::Initialize() {

@@ -37,6 +37,16 @@ class TApplication : public QApplication {
   // The one application object of the process, or nothing.
   static TApplication* Instance();
 
+  // The GUI platforms to try, in order, for the "-platform" switch: what QT_QPA_PLATFORM asks for,
+  // else the session's own (Wayland or X11 where the session names a display); always ending in
+  // the off-screen one, so a display that cannot be opened means no screen, never an abort.
+  static std::string PlatformsToTry(bool sessionNamesADisplay);
+  // Keeps the toolkit's own diagnostics off standard error, which carries the program's messages
+  // only (a printer's log collects it for every job). Call before the application is made.
+  static void QuietToolkit();
+  // A screen to show windows on: a platform other than the off-screen or minimal one was opened.
+  bool HasScreen() const;
+
   void Initialize();
   // When on, the main window itself owns the taskbar button.
   bool MainFormOnTaskBar = false;

@@ -13,7 +13,15 @@
 
 namespace platform {
 
-TNamedLock::TNamedLock(const std::u16string& name) {
+TNamedLock::TNamedLock(const std::u16string& name) : TNamedLock(name, nullptr) {}
+
+std::unique_ptr<TNamedLock> TNamedLock::Acquire(const std::u16string& name,
+                                                const std::function<bool()>& keepWaiting) {
+  std::unique_ptr<TNamedLock> lock(new TNamedLock(name, &keepWaiting));
+  return lock->held_ ? std::move(lock) : nullptr;
+}
+
+TNamedLock::TNamedLock(const std::u16string& name, const std::function<bool()>* keepWaiting) {
   // Beside the user's named blocks, whatever temporary folder a process was given.
   const std::string sysName = TSharedBlock::SystemName(name);
   handle_.Reset(::shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
@@ -22,9 +30,17 @@ TNamedLock::TNamedLock(const std::u16string& name) {
   if (::fstat(handle_.Get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
     RaiseOSError(EACCES, "Lock \"" + sysName + "\" belongs to someone else");
   }
-  while (::flock(handle_.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) RaiseOSError(errno, "Cannot lock \"" + sysName + "\"");
+  // Without a question to ask, the wait blocks; with one, it polls so it can be given up.
+  const int how = keepWaiting ? LOCK_EX | LOCK_NB : LOCK_EX;
+  while (::flock(handle_.Get(), how) != 0) {
+    if (errno == EWOULDBLOCK && keepWaiting) {
+      if (!(*keepWaiting)()) return;
+      ::usleep(20000);
+    } else if (errno != EINTR) {
+      RaiseOSError(errno, "Cannot lock \"" + sysName + "\"");
+    }
   }
+  held_ = true;
 }
 
 // Closing the descriptor drops the lock.

@@ -70,11 +70,16 @@ TChildProcess TChildProcess::Start(const std::vector<std::string>& argv, const T
   for (int i = 0; i < 3; ++i) {
     if (targets[i] != kNoHandle) posix_spawn_file_actions_adddup2(&actions, targets[i], i);
   }
+  // A descriptor duplicated onto itself loses its close-on-exec flag in the child only.
+  for (const NativeHandle fd : stdio.Keep) posix_spawn_file_actions_adddup2(&actions, fd, fd);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  // The child starts with default signal handling, whatever this process ignores.
+  // The child starts with default signal handling, whatever this process ignores, but for SIGPIPE:
+  // a child still writing its console lines once this process has gone (or stopped reading) gets
+  // a failed write and goes on, as on Windows, instead of being killed half-way through its work.
   sigset_t all;
   sigfillset(&all);
+  sigdelset(&all, SIGPIPE);
   posix_spawnattr_setsigdefault(&attr, &all);
   sigset_t none;
   sigemptyset(&none);

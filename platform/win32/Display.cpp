@@ -2,8 +2,6 @@
 
 #include "platform/win32/Api.h"
 
-#include <cstdlib>
-
 namespace platform {
 
 bool HasDisplay() {
@@ -14,10 +12,6 @@ bool HasDisplay() {
     return true;
   }
   return (flags.dwFlags & WSF_VISIBLE) != 0;
-}
-
-void UseOffscreenDisplay() {
-  _putenv_s("QT_QPA_PLATFORM", "offscreen");
 }
 
 }  // namespace platform

@@ -61,6 +61,38 @@ int64_t TFile::Write(const void* buffer, int64_t count) noexcept {
   return win32::WriteAll(handle_.Get(), buffer, count);
 }
 
+TFile TFile::OpenExisting(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFOpenError(ERROR_INVALID_NAME, p);
+  const HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+  if (!h) throw EFOpenError(LastError(), p);
+  return TFile(THandle(h));
+}
+
+TFile TFile::OpenForChildToWrite(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!IsUsablePath(path)) throw EFCreateError(ERROR_INVALID_NAME, p);
+  const HANDLE h = Open(path, GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+  if (!h) throw EFCreateError(LastError(), p);
+  return TFile(THandle(h));
+}
+
+std::u16string TFile::PathForChild() const {
+  return std::u16string();
+}
+
+bool TFile::Seek(int64_t offset) noexcept {
+  LARGE_INTEGER to{};
+  to.QuadPart = offset;
+  return ::SetFilePointerEx(handle_.Get(), to, nullptr, FILE_BEGIN);
+}
+
+bool TFile::Truncate(int64_t size) noexcept {
+  return Seek(size) && ::SetEndOfFile(handle_.Get());
+}
+
+void TFile::TakeAccessOf(const std::u16string&) noexcept {}
+
 int64_t TFile::Size() const noexcept {
   LARGE_INTEGER size{};
   return ::GetFileSizeEx(handle_.Get(), &size) ? size.QuadPart : 0;
@@ -76,6 +108,30 @@ bool FileExists(const std::u16string& path) noexcept {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+TFileStamp FileStampOf(const std::u16string& path) noexcept {
+  TFileStamp stamp;
+  if (!IsUsablePath(path)) return stamp;
+  // Opened for no access at all: the stamps can be read while any other program writes the file.
+  const HANDLE h =
+      ::CreateFileW(win32::Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return stamp;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(h, &info) &&
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    stamp.Exists = true;
+    stamp.Volume = info.dwVolumeSerialNumber;
+    stamp.Id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.Size =
+        static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp.Modified =
+        static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                             info.ftLastWriteTime.dwLowDateTime);
+  }
+  ::CloseHandle(h);
+  return stamp;
+}
+
 bool DirectoryExists(const std::u16string& path) noexcept {
   if (!IsUsablePath(path)) return false;
   const DWORD a = ::GetFileAttributesW(win32::Wide(path));
@@ -84,6 +140,10 @@ bool DirectoryExists(const std::u16string& path) noexcept {
 
 bool DeleteFile(const std::u16string& path) noexcept {
   return IsUsablePath(path) && ::DeleteFileW(win32::Wide(path));
+}
+
+std::u16string FollowLinks(const std::u16string& path) {
+  return path;
 }
 
 void RenameFile(const std::u16string& from, const std::u16string& to) {

@@ -77,7 +77,7 @@ TEST_F(BadInput, JobsThatMakeNoPdf) {
     EXPECT_EQ(r.ExitCode, c.clientExit) << c.what << r.Err;
     EXPECT_EQ(Last(r.Err, "exit code "), "0") << c.what << ": the writer ends normally";
     EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
-    EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u) << c.what;
+    EXPECT_EQ(JobFilesIn(spool.Path()).size(), 0u) << c.what;
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(BadInput, JobWhoseFeederIsKilledMidStream) {
   EXPECT_EQ(Last(r.Err, "zelpdf-client: result: "), "Convert Completed.");
   EXPECT_EQ(Last(r.Err, "exit code "), "0");
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u);
+  EXPECT_EQ(JobFilesIn(spool.Path()).size(), 0u);
 }
 
 // A read error after the whole job has arrived: a stream socket whose peer goes with data of its
@@ -108,7 +108,7 @@ TEST_F(BadInput, ReadErrorOnStandardInputIsNotAReceivedJob) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
   auto err = platform::TPipe::Create();
   platform::TChildProcess writer = platform::TChildProcess::Start(
-      {app / "ZELPdfWriter"}, {sv[0], platform::kNoHandle, err.WriteEnd.Get()});
+      {app / "ZELPdfWriter"}, {sv[0], platform::kNoHandle, err.WriteEnd.Get(), {}});
   err.WriteEnd.Reset();
   const std::string job = ReadFileBytes(SampleJobPath());
   ASSERT_EQ(::write(sv[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
@@ -126,7 +126,7 @@ TEST_F(BadInput, ReadErrorOnStandardInputIsNotAReceivedJob) {
   EXPECT_EQ(SlotText(record->ConvertStu), u"--On Loading");
   EXPECT_NE(errors.find("could not be read to its end"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u);
+  EXPECT_EQ(JobFilesIn(spool.Path()).size(), 0u);
 }
 
 TEST_F(BadInput, MissingTemporaryFolderFailsWithTheReasonInsteadOfWaiting) {

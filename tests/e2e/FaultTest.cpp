@@ -12,6 +12,7 @@
 #include "platform/Utf.h"
 #include "tests/support/Env.h"
 #include "tests/support/Jobs.h"
+#include "tests/support/Loop.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/Run.h"
 
@@ -70,6 +71,13 @@ TEST_F(Fault, WriterKilledWhileGhostscriptRuns) {
   const TRunResult r = ClientWhile("'" + (work / "slow.ps") + "'",
                                    "sleep 1.5; pkill -9 -f '^" + (app / "ZELPdfWriter") + "'");
   EXPECT_EQ(r.ExitCode, 7) << r.Err;
+  // Ghostscript goes on by itself: its console lines now go nowhere, and it still finishes the PDF
+  // and removes its own temporary files.
+  EXPECT_TRUE(WaitUntil([&] { return PdfPageCount(out) == 1; }, 60s))
+      << "Ghostscript did not finish the PDF";
+  for (const auto& e : std::filesystem::directory_iterator(spool.Path())) {
+    EXPECT_NE(e.path().filename().string().rfind("gs_", 0), 0u) << e.path() << " left behind";
+  }
   NothingDivertsTheNextJob();
 }
 
@@ -77,13 +85,14 @@ TEST_F(Fault, GhostscriptKilledMidRunEndsTheJobWithoutAPdf) {
   WriteFileBytes(work / "slow.ps", SlowJob("Killed Ghostscript", 8));
   const TRunResult r = ClientWhile(
       "'" + (work / "slow.ps") + "'",
-      "sleep 1.5; pkill -9 -x gs -P \"$(pgrep -d, -f '^" + (app / "ZELPdfWriter") + "')\"");
+      // Under load Ghostscript may start late: the kill is tried until it has hit.
+      "sleep 1.5; for i in $(seq 100); do pkill -9 -x gs -P \"$(pgrep -d, -f '^" +
+          (app / "ZELPdfWriter") + "')\" && break; sleep 0.1; done");
   EXPECT_EQ(r.ExitCode, 6) << r.Err;
   EXPECT_NE(r.Err.find("result: Convert Completed."), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("status: king on step"), std::string::npos) << "progress before the kill";
   EXPECT_FALSE(std::filesystem::exists(out)) << "the half-written PDF is removed";
-  EXPECT_TRUE(SpoolFilesIn(spool.Path()).empty())
-      << "the spool file goes once Ghostscript has ended";
+  EXPECT_TRUE(JobFilesIn(spool.Path()).empty()) << "the spool file goes once Ghostscript has ended";
 }
 
 }  // namespace

@@ -60,9 +60,7 @@ void RunAtTheWindow(TInteractiveRun& run, const std::string& job, bool withPdfOu
     std::this_thread::sleep_for(50ms);
   }
   if (!run.exit) writer.Terminate();
-  for (const auto& e : std::filesystem::directory_iterator(run.spool.Path())) {
-    EXPECT_NE(e.path().extension(), ".ps") << "spool file left: " << e.path();
-  }
+  EXPECT_EQ(JobFilesIn(run.spool.Path()), std::vector<std::string>{}) << "the job left files";
 }
 
 bool HaveDisplay() {
@@ -110,6 +108,29 @@ TEST(Interactive, HostileTitlesBecomeSafeFileNames) {
     EXPECT_TRUE(std::regex_match(written[0], std::regex(c.file))) << c.what << ": " << written[0];
     EXPECT_EQ(PdfPageCount(run.app / ("PDFOut/" + written[0])), 1) << c.what;
   }
+}
+
+// Cancel while a slow port sends the job: the dialog says "onclosed" on the display before the copy
+// waits for the last block, which comes only two seconds later.
+TEST(Interactive, CancelShowsOnclosedWhileTheLastBlockIsAwaited) {
+  if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
+  TTempDir app, spool;
+  std::filesystem::copy_file(BinPath("ZELPdfWriter"), app / "ZELPdfWriter");
+  const TEnvScope env{{"QT_QPA_PLATFORM", nullptr}, {"TMPDIR", spool.Path().c_str()}};
+  const TRunResult r = RunProgram(
+      {"sh", "-c",
+       "{ head -c 1024 '" + SampleJobPath() +
+           "'; for i in $(seq 10); do sleep 2; printf '%%%01023d' 0 || break; done; } 2>/dev/null "
+           "| '" +
+           (app / "ZELPdfWriter") +
+           "' & w=$!; "
+           "for i in $(seq 100); do d=$(xdotool search --onlyvisible --name "
+           "'^Prepare To Create PDF$' | head -n1); [ -n \"$d\" ] && break; sleep 0.1; done; "
+           "sleep 2.5; xdotool windowfocus --sync $d key --clearmodifiers space; "
+           "for i in $(seq 15); do [ \"$(xdotool getwindowname $d 2>/dev/null)\" = onclosed ] && "
+           "{ echo seen; break; }; sleep 0.1; done; wait $w; echo \"writer $?\""});
+  EXPECT_EQ(r.Out, "seen\nwriter 0\n") << r.Err;
+  EXPECT_EQ(JobFilesIn(spool.Path()), std::vector<std::string>{}) << "the cancelled job left files";
 }
 
 TEST(Interactive, MissingPdfOutFolderEndsWithoutAPdf) {

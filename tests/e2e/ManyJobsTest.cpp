@@ -111,13 +111,8 @@ TEST(ManyJobs, TenForClientsAndTenAtTheWindowAllFinish) {
     EXPECT_NE(PdfText(personPdf).find("Person " + std::to_string(i)), std::string::npos)
         << personPdf;
   }
-  // Each job had a spool file of its own, and none is left.
-  std::size_t reservations = 0;
-  for (const auto& e : std::filesystem::directory_iterator(spool.Path())) {
-    EXPECT_NE(e.path().extension(), ".ps") << e.path();
-    reservations += e.path().extension() == ".tmp";
-  }
-  EXPECT_EQ(reservations, 20u);
+  // Each job's spool file went with the job, and so did the reservation of its name.
+  EXPECT_EQ(JobFilesIn(spool.Path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
 #include "record/MomeryMap.h"
+#include "tests/support/BlockHolder.h"
 #include "tests/support/Env.h"
 #include "tests/support/Jobs.h"
 #include "tests/support/Pdf.h"
@@ -92,7 +93,7 @@ TEST_F(Unattended, ClientSeesLoadingThenGhostscriptsLinesThenTheResult) {
   EXPECT_EQ(PdfPageCount(out), 1);
   EXPECT_NE(PdfText(out).find("Progress Report"), std::string::npos);
   EXPECT_EQ(Lines(r.Out), std::vector<std::string>{out});
-  EXPECT_EQ(SpoolFilesIn(spool.Path()).size(), 0u)
+  EXPECT_EQ(JobFilesIn(spool.Path()).size(), 0u)
       << "the spool file goes once Ghostscript has ended";
   EXPECT_TRUE(std::filesystem::exists(app / "ZelPDFWriter.ini")) << "settings written at every end";
 }
@@ -200,6 +201,92 @@ TEST_F(Unattended, NoGhostscriptFailsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "never a hang";
   EXPECT_EQ(States(r).back(), "result: Convert Failed.");
   EXPECT_NE(r.Err.find("Convert PDF Failed"), std::string::npos) << "the box's text, on stderr";
+}
+
+// A failed Ghostscript that never touched the destination leaves the user's file there alone.
+// The private copy beside the program stands in for a Ghostscript that fails at once.
+TEST_F(Unattended, FailedConversionLeavesAFileItNeverWroteAlone) {
+  std::filesystem::create_directory(app / "gs");
+  WriteFileBytes(app / "gs/gs", "#!/bin/sh\necho 'Unrecoverable error, exit code 1'\nexit 1\n");
+  std::filesystem::permissions(app / "gs/gs", std::filesystem::perms::owner_all);
+  WriteFileBytes(app / "gs/libgs.so", "");
+  const std::string out = work / "report.pdf";
+  WriteFileBytes(out, "%PDF-1.4 the user's own report");
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read);
+  const TRunResult r = Client(SampleJobPath(), out);
+  EXPECT_EQ(States(r).back(), "result: Convert Completed.") << r.Err;
+  EXPECT_EQ(r.ExitCode, 6) << "no PDF was made: " << r.Err;
+  EXPECT_EQ(ReadFileBytes(out), "%PDF-1.4 the user's own report");
+  EXPECT_EQ(JobFilesIn(spool.Path()).size(), 0u);
+}
+
+// A destination on a full disk: Ghostscript's write fails part-way, and the truncated file is not
+// left there to be taken for a PDF. The disk is a tiny file system mounted in the test's own mount
+// namespace (tests/isolate).
+TEST_F(Unattended, DestinationOnAFullDiskLeavesNoTruncatedFile) {
+  const std::string full = work / "full";
+  std::filesystem::create_directory(full);
+  if (RunProgram({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", full}).ExitCode != 0) {
+    GTEST_SKIP() << "no mount namespace of its own to make a full disk in";
+  }
+  const std::string out = full + "/big.pdf";
+  std::string pages = "%!PS-Adobe-3.0\n%%Title: Big\n";
+  for (int i = 0; i < 40; ++i) {
+    pages += "/Helvetica findfont 12 scalefont setfont ";
+    for (int line = 0; line < 50; ++line) {
+      pages += "72 " + std::to_string(760 - line * 14) + " moveto (Page " + std::to_string(i) +
+               " line " + std::to_string(line) + " with some words to fill it) show ";
+    }
+    pages += "showpage\n";
+  }
+  const TRunResult r = Client(Job("big.ps", pages), out);
+  RunProgram({"umount", "-l", full});
+  EXPECT_EQ(States(r).back(), "result: Convert Completed.") << r.Err;
+  EXPECT_EQ(r.ExitCode, 6) << r.Err;
+  EXPECT_FALSE(std::filesystem::exists(out)) << "the truncated file is removed";
+}
+
+// The client waiting its turn behind another client's job obeys its time-out and the signals, and
+// starts no writer once either has fired.
+TEST_F(Unattended, ClientWaitingItsTurnObeysItsTimeOutAndSignals) {
+  THolder turn({"--lock", "ZEL Printer ShareMap client turn"});
+  const TEnvScope env = Headless();
+  const std::string out = work / "waited.pdf";
+  auto start = std::chrono::steady_clock::now();
+  TRunResult r = RunProgram({BinPath("zelpdf-client"), "--writer", app / "ZELPdfWriter",
+                             "--timeout", "2", SampleJobPath(), out});
+  EXPECT_EQ(r.ExitCode, 5) << r.Err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(States(r), std::vector<std::string>{}) << "no writer was started: " << r.Err;
+  for (const char* signal : {"INT", "TERM"}) {
+    start = std::chrono::steady_clock::now();
+    r = RunProgram({"/bin/sh", "-c",
+                    "'" + BinPath("zelpdf-client") + "' --writer '" + (app / "ZELPdfWriter") +
+                        "' '" + SampleJobPath() + "' '" + out + "' & c=$!; sleep 1; kill -" +
+                        signal + " $c; wait $c; echo \"client $?\""});
+    EXPECT_EQ(r.Out, "client 130\n") << signal << ": " << r.Err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << signal;
+    EXPECT_EQ(States(r), std::vector<std::string>{}) << signal << ": no writer was started";
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// POSIX names are bytes: a temporary folder and a program folder whose names are no UTF-8 work.
+TEST_F(Unattended, FoldersNamedWithBytesThatAreNoUtf8) {
+  const std::string latin1 = work / "lat\xEDn folder";
+  std::filesystem::create_directories(latin1 + "/tmp");
+  std::filesystem::copy_file(app / "ZELPdfWriter", latin1 + "/ZELPdfWriter");
+  const std::string out = latin1 + "/out \xE9.pdf";
+  const TEnvScope env{{"DISPLAY", nullptr},
+                      {"WAYLAND_DISPLAY", nullptr},
+                      {"QT_QPA_PLATFORM", nullptr},
+                      {"TMPDIR", (latin1 + "/tmp").c_str()}};
+  const TRunResult r = RunProgram({BinPath("zelpdf-client"), "--writer", latin1 + "/ZELPdfWriter",
+                                   "--timeout", "60", SampleJobPath(), out});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(PdfPageCount(out), 3);
+  EXPECT_TRUE(std::filesystem::exists(latin1 + "/ZelPDFWriter.ini")) << "the settings beside it";
+  EXPECT_EQ(JobFilesIn(latin1 + "/tmp").size(), 0u);
 }
 
 TEST_F(Unattended, DestinationWithBlanksLettersAnd256Characters) {

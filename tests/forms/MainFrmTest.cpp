@@ -140,6 +140,7 @@ TEST_F(MainFrmTest, OutOfRangeChoicesSaveToTheFolderAndOpenNothing) {
   EXPECT_EQ(PdfPageCount(pdfOut + "/QuarterlyReport_2024_Q1.pdf"), 3);
   EXPECT_EQ(Opened(), "");
   EXPECT_FALSE(std::filesystem::exists(ToUtf8(w.PsPath))) << "the spool file goes with the window";
+  EXPECT_TRUE(JobFilesIn(tmp.Path()).empty()) << "and so does the reservation of its name";
 }
 
 TEST_F(MainFrmTest, OpenPdfChoiceOpensTheFinishedPdfBeforeTheWindowCloses) {
@@ -279,7 +280,7 @@ TEST_F(MainFrmTest, FailedJobOfARequestPostedDuringIntakeIsCleanedUpAsUnattended
   ASSERT_EQ(PsToPdf->State(), TRunState::Ended);
   EXPECT_NE(PsToPdf->ExitCode(), 0) << "Ghostscript failed on the job";
   EXPECT_FALSE(std::filesystem::exists(destination));
-  EXPECT_EQ(SpoolFilesIn(tmp.Path()).size(), 0u);
+  EXPECT_EQ(JobFilesIn(tmp.Path()).size(), 0u);
   EXPECT_EQ(Opened(), "");
 }
 

@@ -19,7 +19,9 @@ class ClientConversion : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFileBytes(spool, "%!PS job");
-    WriteFileBytes(destination, "%PDF- what the run left");
+    WriteFileBytes(reservation, "");
+    WriteFileBytes(destination, "%PDF- the user's own file");
+    before = platform::FileStampOf(FromUtf8(destination));
   }
   // Starts a stand-in for Ghostscript that runs the console-writer's actions.
   void Run(const std::vector<std::string>& actions) {
@@ -32,31 +34,47 @@ class ClientConversion : public ::testing::Test {
     converter.Execute();
   }
   std::u16string Finish() {
-    return FinishClientConversion(converter, FromUtf8(spool), FromUtf8(destination));
+    return FinishClientConversion(converter, FromUtf8(spool), FromUtf8(destination), before);
   }
   TTempDir dir;
   const std::string spool = dir / "~~1.ps";
+  const std::string reservation = dir / "~~1.tmp";
   const std::string destination = dir / "client.pdf";
   TGsLocator locator;
   TPsToPDF converter{locator};
+  platform::TFileStamp before;
 };
 
+// The stand-in "writes the PDF" by writing its process id over the destination (p:).
 TEST_F(ClientConversion, EndOfTheRunDecidesWhatStays) {
+  const std::string write = "p:" + destination;
   struct Case {
     const char* what;
+    bool existedBefore;
     std::vector<std::string> actions;
     bool destinationStays;
   } cases[] = {
-      {"Ghostscript succeeded", {"w:done\\n", "x:0"}, true},
-      {"Ghostscript failed", {"w:Unrecoverable error\\n", "x:1"}, false},
+      {"succeeded, made the file", false, {write, "x:0"}, true},
+      {"succeeded over the user's file", true, {write, "x:0"}, true},
+      {"failed, made a file (a blank page)", false, {write, "x:1"}, false},
+      {"failed, changed the user's file (a truncated write)", true, {write, "x:1"}, false},
+      {"failed without touching the user's file", true, {"w:Unrecoverable error\\n", "x:1"}, true},
   };
   for (const auto& c : cases) {
     SetUp();
+    if (!c.existedBefore) {
+      std::filesystem::remove(destination);
+      before = platform::FileStampOf(FromUtf8(destination));
+    }
     Run(c.actions);
     ASSERT_TRUE(WaitUntil([&] { return converter.State() == TRunState::Ended; })) << c.what;
     EXPECT_EQ(Finish(), ConvertCompletedText) << c.what << ": however Ghostscript ended";
     EXPECT_EQ(std::filesystem::exists(destination), c.destinationStays) << c.what;
+    if (c.existedBefore && c.destinationStays && c.actions[0] != write) {
+      EXPECT_EQ(ReadFileBytes(destination), "%PDF- the user's own file") << c.what;
+    }
     EXPECT_FALSE(std::filesystem::exists(spool)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(reservation)) << c.what << ": the number's reservation";
   }
 }
 
@@ -85,6 +103,7 @@ TEST_F(ClientConversion, GhostscriptStillRunningKeepsItsSpoolFile) {
   EXPECT_TRUE(ConversionUnderWay(converter));
   EXPECT_EQ(Finish(), ConvertCompletedText);
   EXPECT_TRUE(std::filesystem::exists(spool)) << "Ghostscript may still read it";
+  EXPECT_TRUE(std::filesystem::exists(reservation)) << "the spool file's name stays reserved";
   EXPECT_TRUE(std::filesystem::exists(destination));
   converter.Stop();
 }

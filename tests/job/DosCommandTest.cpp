@@ -164,6 +164,20 @@ TEST(DosCommand, TimeLimitEndsTheRunButLeavesTheProgramRunning) {
   KillProcess(pid);
 }
 
+// Once the run has ended the program's output pipe has no reader: its next line must fail to be
+// written, not kill it (Ghostscript would leave a half-written PDF).
+TEST(DosCommand, ProgramWritingAfterTheRunHasEndedGoesOn) {
+  TTempDir dir;
+  TDosCommand runner;
+  runner.MaxTimeAfterBeginning = 1;
+  runner.CommandLine = Writer({"s:2500", "w:a line nobody reads\\n", "p:" + (dir / "went-on")});
+  runner.Execute();
+  ASSERT_TRUE(WaitUntil([&] { return !runner.IsRunning(); }, 10s));
+  runner.WaitForWorker();  // the pipes are closed once the worker has finished
+  EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(dir / "went-on").empty(); }, 20s))
+      << "the program was killed by its write";
+}
+
 TEST(DosCommand, SecondExecuteEmptiesLinesAndRunsAgain) {
   TDosCommand runner;
   runner.CommandLine = Writer({"w:first\\n"});

@@ -13,7 +13,8 @@ std::vector<std::u16string> ArgumentsSeenByChild(const std::u16string& arguments
   const std::u16string line =
       platform::QuoteArgument(platform::FromUtf8(BinPath("arg-echo"))) + u" " + arguments;
   auto out = platform::TPipe::Create();
-  platform::TChildProcess::TStdio io{platform::kNoHandle, out.WriteEnd.Get(), platform::kNoHandle};
+  platform::TChildProcess::TStdio io{
+      platform::kNoHandle, out.WriteEnd.Get(), platform::kNoHandle, {}};
   auto child = platform::TChildProcess::StartCommandLine(line, io);
   out.WriteEnd.Reset();
   std::string bytes;

@@ -17,12 +17,17 @@ TEST(AnsiCodePage, DecodesEachByteOnItsOwnAsWindows1252) {
   EXPECT_EQ(platform::AnsiToString("\xC3\xA9"), u"\u00C3\u00A9");
 }
 
-TEST(Utf, RoundTripsAndReplacesWhatIsNotText) {
+TEST(Utf, RoundTripsTextAndBytesThatAreNoText) {
   const std::u16string text = u"a\u00E4\u20AC\U0001F600 /tmp/x y.pdf";
   EXPECT_EQ(platform::FromUtf8(platform::ToUtf8(text)), text);
-  EXPECT_EQ(platform::ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");      // lone surrogate
-  EXPECT_EQ(platform::FromUtf8("\xC0\xAFz"), u"\uFFFD\uFFFDz");  // overlong '/'
-  EXPECT_EQ(platform::FromUtf8("\xE2\x82"), u"\uFFFD\uFFFD");    // cut short
+  EXPECT_EQ(platform::ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone high surrogate
+  // Names made of bytes that are no UTF-8 come back byte for byte.
+  for (const std::string bytes :
+       {"/tmp/lat\xEDn/", "\xC0\xAFz", "\xE2\x82", "\xFF\xFE", "\xED\xA0\x80"}) {
+    const std::u16string carried = platform::FromUtf8(bytes);
+    EXPECT_EQ(platform::ToUtf8(carried), bytes);
+  }
+  EXPECT_EQ(platform::FromUtf8("lat\xEDn"), u"lat\xDCEDn");
 }
 
 TEST(Blank, OnlyCodesUpTo32CountAsBlank) {

@@ -9,7 +9,8 @@ THolder::THolder(const std::u16string& name, const std::string& destination)
 THolder::THolder(const std::vector<std::string>& arguments) {
   auto out = platform::TPipe::Create();
   in_ = platform::TPipe::Create();
-  platform::TChildProcess::TStdio io{in_.ReadEnd.Get(), out.WriteEnd.Get(), platform::kNoHandle};
+  platform::TChildProcess::TStdio io{
+      in_.ReadEnd.Get(), out.WriteEnd.Get(), platform::kNoHandle, {}};
   std::vector<std::string> argv{BinPath("block-holder")};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   child_.emplace(platform::TChildProcess::Start(argv, io));

@@ -28,7 +28,7 @@ TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& i
   platform::TPipe in = platform::TPipe::Create();
   platform::TPipe out = platform::TPipe::Create();
   platform::TPipe err = platform::TPipe::Create();
-  platform::TChildProcess::TStdio io{in.ReadEnd.Get(), out.WriteEnd.Get(), err.WriteEnd.Get()};
+  platform::TChildProcess::TStdio io{in.ReadEnd.Get(), out.WriteEnd.Get(), err.WriteEnd.Get(), {}};
   auto child = platform::TChildProcess::Start(argv, io);
   in.ReadEnd.Reset();
   out.WriteEnd.Reset();
@@ -83,6 +83,14 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> JobFilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    if (e.path().filename().string().rfind("~~", 0) == 0) files.push_back(e.path().string());
+  }
+  return files;
 }
 
 std::vector<std::string> SpoolFilesIn(const std::string& folder) {

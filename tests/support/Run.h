@@ -31,4 +31,7 @@ class TTempDir {
 std::string ReadFileBytes(const std::string& path);
 // The spool files (".ps") in a temporary folder.
 std::vector<std::string> SpoolFilesIn(const std::string& folder);
+// What jobs left in a temporary folder: spool files and the reservations of their numbers
+// ("~~<hex>.ps", "~~<hex>.tmp").
+std::vector<std::string> JobFilesIn(const std::string& folder);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
