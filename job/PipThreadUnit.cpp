@@ -43,7 +43,8 @@ std::u16string MakeTempFileName(const std::u16string& Extension) {
 void DeleteSpoolFile(const std::u16string& PsPath) noexcept {
   if (PsPath.empty()) return;
   platform::DeleteFile(PsPath);
-  const std::size_t sep = PsPath.find_last_of(platform::PathSeparators);
+  // Windows takes "/" between folders too.
+  const std::size_t sep = PsPath.find_last_of(std::u16string(platform::PathSeparators) + u"/");
   const std::u16string name = PsPath.substr(sep == std::u16string::npos ? 0 : sep + 1);
   // Only a spool file's own reservation: "~~" and its number, then ".tmp" for ".ps".
   if (name.size() > 5 && name.starts_with(u"~~") && name.ends_with(u".ps")) {
