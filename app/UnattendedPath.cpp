@@ -1,7 +1,6 @@
 // The unattended path: the job converted to a client's destination without the main window,
 // progress and result reported in the writer block.
 #include <chrono>
-#include <thread>
 
 #include "app/Program.h"
 #include "forms/ReadPrintJob.h"
@@ -41,7 +40,9 @@ void TProgram::RunUnattendedPath() {
     // The state is read before the first pause: a conversion already over reports no progress.
     // One that never got under way would report running for ever.
     while (PsToPdf.IsRunning() && ConversionUnderWay(PsToPdf)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // A pass every 200 ms, and one at once when Ghostscript ends: its end (and its last line)
+      // is reported when it happens, not up to 200 ms later.
+      PsToPdf.WaitForWorker(std::chrono::milliseconds(200));
       if (!GetShareRequest(RequestMap)) break;
       const auto [count, last] = PsToPdf.Lines().CountAndLast();
       if (count < 2) continue;

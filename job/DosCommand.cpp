@@ -71,6 +71,11 @@ void TDosThread::WaitFor() {
   finishedSignal_.wait(g, [this] { return finished_; });
 }
 
+bool TDosThread::WaitFor(std::chrono::milliseconds timeout) {
+  std::unique_lock g(stateLock_);
+  return finishedSignal_.wait_for(g, timeout, [this] { return finished_; });
+}
+
 bool TDosThread::Finished() const {
   std::lock_guard g(stateLock_);
   return finished_;
@@ -267,6 +272,10 @@ std::u16string TDosCommand::StartError() const {
 
 void TDosCommand::WaitForWorker() {
   if (FThread) FThread->WaitFor();
+}
+
+bool TDosCommand::WaitForWorker(std::chrono::milliseconds timeout) {
+  return !FThread || FThread->WaitFor(timeout);
 }
 
 std::optional<int> TDosCommand::ExitCode() const {

@@ -3,6 +3,7 @@
 // its own, reads its output (standard output and standard error together) on a worker thread,
 // cuts it into lines and reports the end of the run.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,8 @@ class TDosThread : public std::enable_shared_from_this<TDosThread> {
   void Terminate() { terminated_ = true; }
   // Blocks until the thread has finished.
   void WaitFor();
+  // The same for at most `timeout`; true when the thread has finished.
+  bool WaitFor(std::chrono::milliseconds timeout);
   bool Finished() const;
   // Running until the run ends (Ended) or the thread ends before that (FailedToStart).
   TRunState State() const;
@@ -156,6 +159,9 @@ class TDosCommand {
   std::optional<int> ExitCode() const;
   // Waits until the worker of the latest run has finished (it has raised OnTerminated, or failed).
   void WaitForWorker();
+  // The same for at most `timeout`: a caller that polls the run wakes as soon as it ends. True
+  // when no worker is left running.
+  bool WaitForWorker(std::chrono::milliseconds timeout);
 
   TStringList& Lines() { return *FLines; }
   const TStringList& Lines() const { return *FLines; }
