@@ -163,6 +163,9 @@ class TDosCommand {
   // when no worker is left running.
   bool WaitForWorker(std::chrono::milliseconds timeout);
 
+  // The owner given at creation (the runner's timer had it as its owner too).
+  void* Owner() const { return FOwner; }
+
   TStringList& Lines() { return *FLines; }
   const TStringList& Lines() const { return *FLines; }
   TStringList* OutputLines() const { return FOutputLines; }
