@@ -4,7 +4,6 @@
 
 #include "app/Program.h"
 #include "forms/ReadPrintJob.h"
-#include "gui/Gui.h"
 #include "job/ClientConversion.h"
 #include "job/PipThreadUnit.h"
 #include "job/ReceiveJob.h"
@@ -22,7 +21,7 @@ bool TProgram::ReceiveJob() {
   // no GUI message is pumped: the job is spooled straight from standard input.
   if (hasDisplay_) return ReadPrintJob(nullptr, JobPsPath, JobPsTitle);
   JobPsTitle.clear();
-  return ReceivePrintJob(JobPsPath, [](const std::u16string& text) { gui::ShowMessage(text); });
+  return ReceivePrintJob(JobPsPath, PsToPdf.ShowMessage);
 }
 
 void TProgram::RunUnattendedPath() {
@@ -30,16 +29,18 @@ void TProgram::RunUnattendedPath() {
   WriteStatus(&TSharedDataStr::ConvertStu, u"--On Loading");
 
   std::u16string result = ConvertFailedText;
-  if (!ReceiveJob()) {
+  // The destination is read only once the job is in, so one written while it streamed in is used.
+  const PSharedData request = ReceiveJob() ? GetShareRequest(RequestMap) : nullptr;
+  if (!request) {
     DeleteSpoolFile(JobPsPath);
-  } else if (const PSharedData request = GetShareRequest(RequestMap)) {
-    // The destination is read only now, so one written while the job streamed in is used.
+  } else {
     const std::u16string destination = SlotText(request->DocDesPath);
     const platform::TFileStamp before = platform::FileStampOf(destination);
     ConvertPsToPdf(PsToPdf, JobPsPath, destination, u"");
-    // The state is read before the first pause: a conversion already over reports no progress.
-    // One that never got under way would report running for ever.
-    while (PsToPdf.IsRunning() && ConversionUnderWay(PsToPdf)) {
+    // While IsRunning, but for a conversion that never got under way, which reports running for
+    // ever. The state is read before the first pause: a conversion already over reports no
+    // progress.
+    while (ConversionUnderWay(PsToPdf)) {
       // A pass every 200 ms, and one at once when Ghostscript ends: its end (and its last line)
       // is reported when it happens, not up to 200 ms later.
       PsToPdf.WaitForWorker(std::chrono::milliseconds(200));
@@ -50,8 +51,6 @@ void TProgram::RunUnattendedPath() {
       WriteStatus(&TSharedDataStr::ConvertStu, LastOutLine);
     }
     result = FinishClientConversion(PsToPdf, JobPsPath, destination, before);
-  } else {
-    DeleteSpoolFile(JobPsPath);
   }
   WriteStatus(&TSharedDataStr::ConvertResult, result);
 }

@@ -18,7 +18,7 @@ bool ReadPrintJob(QWidget* Owner, std::u16string& PsPath, std::u16string& PsTitl
       if (Owner) Owner->close();
       verdict = false;
     }
-    if (!JobReceived(dialog->ReadPipByte(), false, dialog->ReadFailed())) verdict = false;
+    if (!JobReceived(dialog->ReadPipByte(), dialog->ReadFailed())) verdict = false;
     // A job cut short by a failed read is not converted; a user at the window is told why.
     if (dialog->ReadFailed() && Owner) gui::ShowMessage(dialog->ReadError());
     dialog.reset();

@@ -14,8 +14,7 @@ std::u16string FinishClientConversion(TPsToPDF& converter, const std::u16string&
                                       const platform::TFileStamp& before) {
   const TRunState state = converter.State();
   if (state == TRunState::Ended) {
-    // The worker has flagged the end; let it finish closing the run before its code is read.
-    converter.WaitForWorker();
+    // The worker records the exit code together with the end.
     const std::optional<int> exitCode = converter.ExitCode();
     const platform::TFileStamp after = platform::FileStampOf(destination);
     if (exitCode && *exitCode != 0 && after.Exists && after != before) {

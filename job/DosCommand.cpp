@@ -38,7 +38,6 @@ void TProcessTimer::Beginning() {
   const int64_t now = Now();
   beginning_ = now;
   lastOutput_ = now;
-  enabled_ = true;
 }
 
 // ---- TDosThread ----
@@ -222,7 +221,6 @@ void TDosThread::Run() {
     exitCode_ = exitCode;
     state_ = TRunState::Ended;
   }
-  s_.Timer->Ending();
   if (s_.OnTerminated) s_.OnTerminated(s_.Owner);
 }
 

@@ -68,13 +68,10 @@ class TProcessTimer {
   int32_t SinceLastOutput() const { return SecondsSince(lastOutput_); }
   void Beginning();
   void NewOutput() { lastOutput_ = Now(); }
-  void Ending() { enabled_ = false; }
-  bool Running() const { return enabled_; }
 
  private:
   static int64_t Now();
   static int32_t SecondsSince(const std::atomic<int64_t>& since);
-  std::atomic<bool> enabled_{false};
   std::atomic<int64_t> beginning_{0};
   std::atomic<int64_t> lastOutput_{0};
 };

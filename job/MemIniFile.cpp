@@ -64,6 +64,15 @@ std::string ToUtf16(const std::u16string& text, bool bigEndian) {
 
 constexpr const char16_t* kLineBreak = u"\r\n";
 
+// The whole file from where it stands.
+std::string ReadRest(platform::TFile& file) {
+  std::string bytes;
+  char buffer[8192];
+  int64_t n;
+  while ((n = file.Read(buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+  return bytes;
+}
+
 }  // namespace
 
 bool ParseIniInteger(const std::u16string& raw, int32_t& value) {
@@ -111,11 +120,7 @@ bool ParseIniInteger(const std::u16string& raw, int32_t& value) {
 TMemIniFile::TMemIniFile(const std::u16string& FileName) : fileName_(FileName) {
   try {
     platform::TFile file = platform::TFile::OpenRead(FileName);
-    std::string bytes;
-    char buffer[8192];
-    int64_t n;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
-    Decode(bytes);
+    Decode(ReadRest(file));
   } catch (const platform::EOSError&) {
     // A file that cannot be read counts as no file.
   }
@@ -241,14 +246,7 @@ namespace {
 // contents are read first and written back when the new ones cannot all be written.
 void RewriteInPlace(const std::u16string& path, const std::string& bytes) {
   platform::TFile file = platform::TFile::OpenExisting(path);
-  std::string old(static_cast<std::size_t>(file.Size()), '\0');
-  int64_t done = 0;
-  while (done < static_cast<int64_t>(old.size())) {
-    const int64_t n = file.Read(old.data() + done, static_cast<int64_t>(old.size()) - done);
-    if (n <= 0) break;
-    done += n;
-  }
-  old.resize(static_cast<std::size_t>(done));
+  const std::string old = ReadRest(file);
   const auto put = [&file](const std::string& what) {
     const int64_t size = static_cast<int64_t>(what.size());
     return file.Seek(0) && file.Write(what.data(), size) == size && file.Truncate(size);

@@ -5,8 +5,8 @@
 #include "job/PipThreadUnit.h"
 #include "platform/Utf.h"
 
-bool JobReceived(int64_t bytes, bool cancelled, bool readFailed) {
-  return !cancelled && !readFailed && bytes > 20;
+bool JobReceived(int64_t bytes, bool readFailed) {
+  return !readFailed && bytes > 20;
 }
 
 bool ReceivePrintJob(std::u16string& PsPath, const TShowMessage& show) {
@@ -20,5 +20,5 @@ bool ReceivePrintJob(std::u16string& PsPath, const TShowMessage& show) {
   }
   PsPath = reader.GetPsPath();
   if (reader.ReadFailed()) ShowJobMessage(show, reader.ExceptionMessage());
-  return JobReceived(reader.ReadedSize(), false, reader.ReadFailed());
+  return JobReceived(reader.ReadedSize(), reader.ReadFailed());
 }

@@ -10,5 +10,5 @@
 // 20 bytes arrived. A spool file that cannot be made, or a failed read, is shown through `show`.
 bool ReceivePrintJob(std::u16string& PsPath, const TShowMessage& show);
 
-// The verdict on a finished copy: more than 20 bytes, nothing cancelled, no failed read.
-bool JobReceived(int64_t bytes, bool cancelled, bool readFailed);
+// The verdict on a finished copy that was not cancelled: more than 20 bytes and no failed read.
+bool JobReceived(int64_t bytes, bool readFailed);

@@ -13,14 +13,6 @@
 
 namespace platform {
 
-TNamedLock::TNamedLock(const std::u16string& name) : TNamedLock(name, nullptr) {}
-
-std::unique_ptr<TNamedLock> TNamedLock::Acquire(const std::u16string& name,
-                                                const std::function<bool()>& keepWaiting) {
-  std::unique_ptr<TNamedLock> lock(new TNamedLock(name, &keepWaiting));
-  return lock->held_ ? std::move(lock) : nullptr;
-}
-
 TNamedLock::TNamedLock(const std::u16string& name, const std::function<bool()>* keepWaiting) {
   // Beside the user's named blocks, whatever temporary folder a process was given.
   const std::string sysName = TSharedBlock::SystemName(name);

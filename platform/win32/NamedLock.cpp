@@ -7,14 +7,6 @@
 
 namespace platform {
 
-TNamedLock::TNamedLock(const std::u16string& name) : TNamedLock(name, nullptr) {}
-
-std::unique_ptr<TNamedLock> TNamedLock::Acquire(const std::u16string& name,
-                                                const std::function<bool()>& keepWaiting) {
-  std::unique_ptr<TNamedLock> lock(new TNamedLock(name, &keepWaiting));
-  return lock->held_ ? std::move(lock) : nullptr;
-}
-
 TNamedLock::TNamedLock(const std::u16string& name, const std::function<bool()>* keepWaiting) {
   // A named mutex in the session's namespace, beside the named blocks.
   handle_.Reset(::CreateMutexW(nullptr, FALSE, win32::Wide(name)));

@@ -83,11 +83,11 @@ TEST_F(Fault, WriterKilledWhileGhostscriptRuns) {
 
 TEST_F(Fault, GhostscriptKilledMidRunEndsTheJobWithoutAPdf) {
   WriteFileBytes(work / "slow.ps", SlowJob("Killed Ghostscript", 8));
-  const TRunResult r = ClientWhile(
-      "'" + (work / "slow.ps") + "'",
-      // Under load Ghostscript may start late: the kill is tried until it has hit.
-      "sleep 1.5; for i in $(seq 100); do pkill -9 -x gs -P \"$(pgrep -d, -f '^" +
-          (app / "ZELPdfWriter") + "')\" && break; sleep 0.1; done");
+  const TRunResult r =
+      ClientWhile("'" + (work / "slow.ps") + "'",
+                  // Under load Ghostscript may start late: the kill is tried until it has hit.
+                  "sleep 1.5; for i in $(seq 100); do pkill -9 -x gs -P \"$(pgrep -d, -f '^" +
+                      (app / "ZELPdfWriter") + "')\" && break; sleep 0.1; done");
   EXPECT_EQ(r.ExitCode, 6) << r.Err;
   EXPECT_NE(r.Err.find("result: Convert Completed."), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("status: king on step"), std::string::npos) << "progress before the kill";
