@@ -8,6 +8,7 @@
 #include "gui/Gui.h"
 #include "gui/qt/FormStyle.h"
 #include "gui/qt/TApplication.h"
+#include "job/ProgramPlaces.h"
 #include "job/ClientConversion.h"
 #include "job/PipThreadUnit.h"
 #include "job/PsTitle.h"
@@ -188,7 +189,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
 }
 
 std::u16string TMainFrm::SaveToFolder() const {
-  return platform::ExecutableFolder() + u"PDFOut" + std::u16string(1, platform::PathDelim);
+  return ProgramPlaces().PdfOutFolder;
 }
 
 void TMainFrm::LoadChoices() {
@@ -232,7 +233,10 @@ std::u16string TMainFrm::ChooseOutputFile() {
     if (SaveDlg->exec() != QDialog::Accepted || SaveDlg->selectedFiles().isEmpty()) return u"";
     return ChangeExtKeepPath(U(SaveDlg->selectedFiles().front()), u".pdf");
   }
-  return SaveToFolder() + PsTitle + u".pdf";
+  const std::u16string output = SaveToFolder() + PsTitle + u".pdf";
+  // An installed copy's folder is in the user's home, where nobody made it beforehand.
+  MakeUserFolderFor(output);
+  return output;
 }
 
 void TMainFrm::StartConversion(const std::u16string& input, const std::u16string& output,

@@ -62,6 +62,9 @@ std::u16string ExtractPsTitle(const std::u16string& Text) {
   const std::size_t q = t.find(u"%%");
   t = q == std::u16string::npos ? std::u16string() : t.substr(0, q);
   t = TrimBlank(t);
+  // The title is the rest of its line. Without this cut the next comment of a job whose lines end
+  // in LF alone (as CUPS's PostScript from PDF does) ran into the file name, line break and all.
+  t.resize(std::min(t.find_first_of(u"\r\n"), t.size()));
 
   std::u16string noCrLf;
   for (std::size_t i = 0; i < t.size(); ++i) {

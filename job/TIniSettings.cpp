@@ -1,7 +1,12 @@
 #include "job/TIniSettings.h"
 
-#include "platform/ExePath.h"
+#include "job/ProgramPlaces.h"
+
+void TSettings::Save() {
+  MakeUserFolderFor(FileName());
+  UpdateFile();
+}
 
 std::u16string SettingsFilePath() {
-  return platform::ExecutableFolder() + u"ZelPDFWriter.ini";
+  return ProgramPlaces().SettingsFile;
 }

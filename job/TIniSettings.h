@@ -1,6 +1,6 @@
 #pragma once
-// The settings store: the main window's two choices in "ZelPDFWriter.ini" beside the program,
-// section "Settings".
+// The settings store: the main window's two choices in "ZelPDFWriter.ini", section "Settings";
+// beside the program, or in the user's config folder for an installed copy (ProgramPlaces.h).
 #include <string>
 
 #include "job/MemIniFile.h"
@@ -16,8 +16,9 @@ class TSettings : public TMemIniFile {
   std::u16string OutPutName() const { return ReadString(u"Settings", u"OutPutFile", u""); }
   void SetOutPutName(const std::u16string& v) { WriteString(u"Settings", u"OutPutFile", v); }
 
-  void Save() { UpdateFile(); }
+  void Save();
 };
 
-// "ZelPDFWriter.ini" in the executable's folder: the one place the settings live.
+// "ZelPDFWriter.ini" beside the program, or in the user's config folder when the program's
+// folder takes no files.
 std::u16string SettingsFilePath();

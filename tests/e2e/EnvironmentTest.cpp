@@ -2,6 +2,7 @@
 // arguments nobody asked for. The program never aborts and never waits for a click nobody can
 // give, and its standard error carries its own messages only.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <chrono>
 #include <filesystem>
@@ -91,6 +92,55 @@ TEST_F(Environment, WithoutAScreenAnUnattendedJobEndsAndItsMessagesGoToStandardE
       EXPECT_EQ(r.Err, "ZELPdfWriter: Convert PDF Failed\n") << s.what;
     }
   }
+}
+
+// An installed copy: its folder takes no files (a read-only mount, which stops root too; the test's
+// own mount namespace keeps it to the test). The settings go to the user's config folder, made
+// for it, instead of ending every run with exit code 2.
+TEST_F(Environment, AnInstalledCopyKeepsItsSettingsInTheUsersConfigFolder) {
+  const std::string folder = app.Path();
+  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "no mount namespace of its own to make a read-only folder in";
+  }
+  ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+            0);
+  const std::string xdg = work / "xdg";
+  struct Case {
+    const char* what;
+    const char* configHome;  // XDG_CONFIG_HOME
+    std::string settings;
+  } cases[] = {
+      {"the default config folder", nullptr, work / "home/.config/ZELPdfWriter/ZelPDFWriter.ini"},
+      {"XDG_CONFIG_HOME", xdg.c_str(), work / "xdg/ZELPdfWriter/ZelPDFWriter.ini"},
+      {"a relative XDG_CONFIG_HOME is ignored", "relative",
+       work / "home/.config/ZELPdfWriter/ZelPDFWriter.ini"},
+  };
+  std::filesystem::create_directory(work / "home");
+  for (const auto& c : cases) {
+    const std::string out = work / "out.pdf";
+    THolder request(RequestMapName, out);
+    const std::string home = work / "home";
+    const TEnvScope env{{"DISPLAY", nullptr},      {"WAYLAND_DISPLAY", nullptr},
+                        {"HOME", home.c_str()},    {"XDG_CONFIG_HOME", c.configHome},
+                        {"TMPDIR", spool.Path().c_str()}};
+    const TRunResult r =
+        RunProgram({"timeout", "60", app / "ZELPdfWriter"}, ReadFileBytes(SampleJobPath()));
+    EXPECT_EQ(r.ExitCode, 0) << c.what << ": " << r.Err;
+    EXPECT_EQ(r.Err, "") << c.what;
+    EXPECT_EQ(PdfPageCount(out), 3) << c.what;
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.settings)) << c.what << ": " << c.settings;
+    EXPECT_EQ(std::filesystem::status(std::filesystem::path(c.settings).parent_path()).permissions(),
+              std::filesystem::perms::owner_all)
+        << c.what << ": the made folder is the user's alone";
+    std::filesystem::remove_all(std::filesystem::path(c.settings).parent_path());
+    std::filesystem::remove(out);
+  }
+  EXPECT_FALSE(std::filesystem::exists(work / "home/PDFOut")) << "made only when a PDF goes there";
+  ::umount2(folder.c_str(), MNT_DETACH);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "nothing was written beside the program";
 }
 
 // The program takes no arguments; none reaches the GUI toolkit, which would obey "-platform".

@@ -25,9 +25,14 @@ TEST(ExtractPsTitle, TakesTheTitleCommentAsTheJobWritesIt) {
       {"%!PS-Adobe-3.0\r\n%%Title: Quarterly Report: 2024/Q1\r\n%%Creator: x\r\n",
        u"QuarterlyReport_2024_Q1"},
       {"%!PS\r\n%%Title: (Report)\r\n%%Creator: x\r\n", u"(Report)"},
-      {"%!PS\r\n%%Title: Annual\r\nReport\r\n%%Creator: x\r\n", u"AnnualReport"},
-      // a lone LF inside the title stays
-      {"%!PS\n%%Title: Annual\nReport\n%%Creator: x\n", u"Annual\nReport"},
+      // the title ends with its line, whatever the line end
+      {"%!PS\r\n%%Title: Annual\r\nReport\r\n%%Creator: x\r\n", u"Annual"},
+      {"%!PS\n%%Title: Annual\nReport\n%%Creator: x\n", u"Annual"},
+      {"%!PS\r%%Title: Annual\rReport\r%%Creator: x\r", u"Annual"},
+      // what CUPS's PostScript from a PDF carries: the next line is a comment with one "%"
+      {"%!PS-Adobe-3.0\n%%Title: (job.pdf)\n%RBINumCopies: 1\n%%Creator: x\n", u"(job.pdf)"},
+      // a title on the line after an empty one is still found
+      {"%!PS\r\n%%Title:\r\n Report \r\n%%Creator: x\r\n", u"Report"},
       // no title comment: the text from the 8th character to the next "%%"
       {"%!PS-Adobe-3.0\r\n%%Creator: x\r\n", u"obe-3.0"},
       // the comment is the last "%%": fallback
@@ -35,8 +40,7 @@ TEST(ExtractPsTitle, TakesTheTitleCommentAsTheJobWritesIt) {
       {"%!PS\r\n%%Title:\r\n%%Creator: x\r\n", u""},
       {"", u""},
       {"%!PS", u""},
-      // the pair removal runs once, left to right: CR CR LF LF keeps a CR LF
-      {"%%Title: a\r\r\n\nb\r\n%%", u"a\r\nb"},
+      {"%%Title: a b\tc\r\r\n\nb\r\n%%", u"ab\tc"},
       {"%%Title: Report.docx\r\n%%", u"Report.docx"},
       {"%%Title: a\"b*c/d:e<f>g?h\\i|j\r\n%%", u"a_b_c_d_e_f_g_h_i_j"},
       // a NUL must never reach a file name
