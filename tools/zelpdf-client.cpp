@@ -41,7 +41,7 @@ enum ExitCode {
 };
 
 constexpr const char* kUsage =
-    "Usage: zelpdf-client [--writer PATH] [--timeout SECONDS] JOB.ps OUT.pdf\n"
+    "Usage: zelpdf-client [--writer PATH | --queue NAME] [--timeout SECONDS] JOB.ps OUT.pdf\n"
     "\n"
     "Converts the PostScript job JOB.ps (\"-\" reads it from standard input) to OUT.pdf through\n"
     "ZELPdfWriter, unattended: the destination is posted in the shared block\n"
@@ -50,6 +50,9 @@ constexpr const char* kUsage =
     "send it, and progress is read from \"ZEL Printer Writer ShareMap\" and shown here.\n"
     "\n"
     "  --writer PATH      the ZELPdfWriter program (default: the one beside this client)\n"
+    "  --queue NAME       print the job to the CUPS queue NAME (the installed \"ZEL PDF Writer\"\n"
+    "                     printer) with lp instead of starting the writer; the queue's backend\n"
+    "                     starts it as this user\n"
     "  --timeout SECONDS  give up after this long (default: 600)\n"
     "\n"
     "Progress goes to standard error, one line per change:\n"
@@ -58,7 +61,7 @@ constexpr const char* kUsage =
     "  zelpdf-client: result: TEXT    the final result\n"
     "\n"
     "Exit codes: 0 a complete PDF was written by this run; 2 bad arguments; 3 the writer could\n"
-    "not be started; 4 the writer reported \"Convert Failed.\"; 5 time-out; 6 the conversion "
+    "not be started (with --queue: lp refused the job); 4 the writer reported \"Convert Failed.\"; 5 time-out; 6 the conversion "
     "ended\n"
     "but no usable PDF was made; 7 the writer ended without a result; 1 any other error;\n"
     "130 interrupted.\n";
@@ -116,6 +119,13 @@ std::string AbsolutePath(const std::string& path) {
   return std::string(cwd.data()) + "/" + path;
 }
 
+// The job's file name as its title in the queue ("-": standard input).
+std::string JobTitle(const std::string& jobPath) {
+  if (jobPath == "-") return "standard input";
+  const std::size_t slash = jobPath.rfind('/');
+  return slash == std::string::npos ? jobPath : jobPath.substr(slash + 1);
+}
+
 // Removes the request block's name however the client ends, so no later job is diverted.
 struct TRequestName {
   ~TRequestName() { platform::TSharedBlock::Unlink(RequestMapName); }
@@ -124,7 +134,7 @@ struct TRequestName {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string writer;
+  std::string writer, queue;
   double timeoutSeconds = 600;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
@@ -134,6 +144,9 @@ int main(int argc, char** argv) {
       return kOk;
     } else if (a == "--writer" && i + 1 < argc) {
       writer = argv[++i];
+    } else if (a == "--queue" && i + 1 < argc) {
+      queue = argv[++i];
+      if (queue.empty() || queue[0] == '-') return Fail(kBadArguments, "bad --queue name");
     } else if (a == "--timeout" && i + 1 < argc) {
       char* end = nullptr;
       timeoutSeconds = std::strtod(argv[++i], &end);
@@ -146,6 +159,8 @@ int main(int argc, char** argv) {
   }
   if (positional.size() != 2)
     return Fail(kBadArguments, "expected JOB.ps and OUT.pdf (see --help)");
+  if (!queue.empty() && !writer.empty())
+    return Fail(kBadArguments, "--writer and --queue exclude each other");
 
   const std::string jobPath = positional[0];
   const std::string outPath = AbsolutePath(positional[1]);
@@ -204,15 +219,28 @@ int main(int argc, char** argv) {
   auto* req = static_cast<PSharedData>(request->Data());
   PutSlotText(req->DocDesPath, destination);
 
+  // Without a queue the client is the printer port: the writer is its child. Through a queue, lp
+  // hands the job to the print system, whose backend starts the writer as this user.
   std::optional<platform::TChildProcess> child;
   try {
     platform::TChildProcess::TStdio io;
     if (job) io.In = job->NativeHandleForChild();
-    child.emplace(platform::TChildProcess::Start({writer}, io));
+    std::vector<std::string> argv{writer};
+    if (!queue.empty()) argv = {"lp", "-s", "-d", queue, "-t", JobTitle(jobPath)};
+    child.emplace(platform::TChildProcess::Start(argv, io));
   } catch (const std::exception& e) {
     return Fail(kWriterNotStarted, e.what());
   }
   job.reset();
+  if (!queue.empty()) {
+    const int printed = child->Wait();
+    if (printed != 0) {
+      return Fail(kWriterNotStarted,
+                  "lp could not print to the queue " + queue + " (exit code " +
+                      std::to_string(printed) + ")");
+    }
+    child.reset();
+  }
 
   const auto* rec = static_cast<const TSharedData*>(status->Data());
   bool opened = false;
@@ -233,21 +261,29 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zelpdf-client: status: %s\n", platform::ToUtf8(stu).c_str());
     }
   };
+  // The writer is this client's child, or (through a queue) a process of the print system's:
+  // then the result in the writer block is the only end there is to see.
+  const auto ended = [&]() -> std::optional<int> {
+    if (child) return child->ExitCode();
+    return SlotText(rec->ConvertResult).empty() ? std::nullopt : std::optional<int>(0);
+  };
   std::optional<int> exitCode;
-  while (!(exitCode = child->ExitCode())) {
+  while (!(exitCode = ended())) {
     report();
     if (gInterrupted) {
-      child->Terminate();
+      if (child) child->Terminate();
       return Fail(kInterrupted, "interrupted");
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      child->Terminate();
-      return Fail(kTimedOut, "timed out waiting for the writer");
+      if (child) child->Terminate();
+      return Fail(kTimedOut, child ? "timed out waiting for the writer"
+                                   : "timed out waiting for the queue's writer (see lpstat -l -o " +
+                                         queue + ")");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   report();
-  std::fprintf(stderr, "zelpdf-client: the writer ended with exit code %d\n", *exitCode);
+  if (child) std::fprintf(stderr, "zelpdf-client: the writer ended with exit code %d\n", *exitCode);
   const std::u16string result = SlotText(rec->ConvertResult);
   if (result.empty()) {
     return Fail(kNoResult,
