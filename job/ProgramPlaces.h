@@ -13,13 +13,13 @@ struct TProgramPlaces {
 };
 
 struct TPlacesFacts {
-  std::u16string ExeFolder;      // ends with a path separator
+  std::u16string ExeFolder;  // ends with a path separator
   bool ExeFolderWritable = false;
   // A settings file beside the program that may be rewritten (in place, where the folder
   // takes no new file) keeps the portable layout.
   bool SettingsBesideWritable = false;
-  std::u16string ConfigFolder;   // the user's, ends with a path separator
-  std::u16string HomeFolder;     // the user's, ends with a path separator
+  std::u16string ConfigFolder;  // the user's, ends with a path separator
+  std::u16string HomeFolder;    // the user's, ends with a path separator
   char16_t Separator = u'/';
 };
 

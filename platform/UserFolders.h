@@ -8,7 +8,8 @@ namespace platform {
 // %USERPROFILE%). Raises when there is none.
 std::u16string UserHomeFolder();
 // Where the user's programs keep their settings, ending with a path separator:
-// $XDG_CONFIG_HOME when absolute, else ~/.config/ (on Windows %APPDATA%). Raises when there is none.
+// $XDG_CONFIG_HOME when absolute, else ~/.config/ (on Windows %APPDATA%). Raises when there is
+// none.
 std::u16string UserConfigFolder();
 // Whether this process may write `path` (a folder: make files in it). No file is made.
 bool MayWrite(const std::u16string& path);

@@ -18,8 +18,8 @@ std::optional<TAccount> FindAccount(const std::string& name) {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (name.empty() || ::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-      !found) {
+  if (name.empty() ||
+      ::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
     return std::nullopt;
   }
   return TAccount{entry.pw_name, entry.pw_uid, entry.pw_gid, entry.pw_dir ? entry.pw_dir : ""};
@@ -76,8 +76,10 @@ std::optional<std::string> OptionValue(const std::string& options, const std::st
       for (; i < options.size(); ++i) {
         const char c = options[i];
         if (quote) {
-          if (c == quote) quote = 0;
-          else value += c;
+          if (c == quote)
+            quote = 0;
+          else
+            value += c;
         } else if (c == '\'' || c == '"') {
           quote = c;
         } else if (c == '\\' && i + 1 < options.size()) {

@@ -27,10 +27,10 @@ TUidRange PeopleUidRange(const std::string& loginDefs = "/etc/login.defs");
 
 // What cupsd tells the backend about a job.
 struct TJobFacts {
-  std::string OwnerName;                // argv[2]
-  std::optional<TAccount> Owner;        // the local account of that name
+  std::string OwnerName;                  // argv[2]
+  std::optional<TAccount> Owner;          // the local account of that name
   std::optional<std::string> OriginHost;  // the job-originating-host-name option
-  std::optional<std::string> AuthUid;   // AUTH_UID, where cupsd authenticated the sender
+  std::optional<std::string> AuthUid;     // AUTH_UID, where cupsd authenticated the sender
   TUidRange People;
 };
 

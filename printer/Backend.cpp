@@ -108,7 +108,8 @@ int RunWithoutDisplay(const std::string& writer, const printer::TAccount& owner)
     return Say(kHold, "ERROR",
                "no desktop session of " + owner.Name +
                    " runs the ZEL PDF Writer agent and no converter client waits for a job: the "
-                   "job is held, and released when " + owner.Name + " logs in to a desktop session");
+                   "job is held, and released when " +
+                   owner.Name + " logs in to a desktop session");
   }
   if (code != 0 && code != 2) {
     return Say(kFailed, "ERROR",
@@ -125,8 +126,9 @@ int RunWithoutDisplay(const std::string& writer, const printer::TAccount& owner)
   if (left > 0) return Say(kFailed, "ERROR", "the writer ended before it took the whole job");
   const auto result = ClientResult();
   if (result && *result == u"Convert Failed.") {
-    return Say(kFailed, "ERROR", "the conversion for the converter client failed" +
-                                     (lastLine.empty() ? std::string() : ": " + lastLine));
+    return Say(kFailed, "ERROR",
+               "the conversion for the converter client failed" +
+                   (lastLine.empty() ? std::string() : ": " + lastLine));
   }
   if (code == 2) Say(0, "WARNING", "the PDF was made, but the settings could not be saved");
   Say(0, "INFO", "converted for the converter client of " + owner.Name);

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 #include "platform/OsError.h"
 
@@ -35,7 +35,8 @@ std::string AgentSocketPath(const std::string& runtimeFolder) {
 
 platform::THandle ListenAt(const std::string& path) {
   sockaddr_un address;
-  if (!SocketAddress(path, address)) platform::RaiseOSError(ENAMETOOLONG, "Cannot listen at " + path);
+  if (!SocketAddress(path, address))
+    platform::RaiseOSError(ENAMETOOLONG, "Cannot listen at " + path);
   platform::THandle s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!s.Valid()) platform::RaiseOSError(errno, "Cannot make a socket");
   struct stat st {};
@@ -109,10 +110,9 @@ bool SendLine(int fd, const std::string& line) {
 }
 
 bool SendChunk(int fd, const void* data, std::size_t count) {
-  const unsigned char length[4] = {static_cast<unsigned char>(count >> 24),
-                                   static_cast<unsigned char>(count >> 16),
-                                   static_cast<unsigned char>(count >> 8),
-                                   static_cast<unsigned char>(count)};
+  const unsigned char length[4] = {
+      static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
+      static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count)};
   return SendAll(fd, length, 4) && (count == 0 || SendAll(fd, data, count));
 }
 

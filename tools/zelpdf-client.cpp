@@ -61,7 +61,8 @@ constexpr const char* kUsage =
     "  zelpdf-client: result: TEXT    the final result\n"
     "\n"
     "Exit codes: 0 a complete PDF was written by this run; 2 bad arguments; 3 the writer could\n"
-    "not be started (with --queue: lp refused the job); 4 the writer reported \"Convert Failed.\"; 5 time-out; 6 the conversion "
+    "not be started (with --queue: lp refused the job); 4 the writer reported \"Convert Failed.\"; "
+    "5 time-out; 6 the conversion "
     "ended\n"
     "but no usable PDF was made; 7 the writer ended without a result; 1 any other error;\n"
     "130 interrupted.\n";
@@ -235,9 +236,8 @@ int main(int argc, char** argv) {
   if (!queue.empty()) {
     const int printed = child->Wait();
     if (printed != 0) {
-      return Fail(kWriterNotStarted,
-                  "lp could not print to the queue " + queue + " (exit code " +
-                      std::to_string(printed) + ")");
+      return Fail(kWriterNotStarted, "lp could not print to the queue " + queue + " (exit code " +
+                                         std::to_string(printed) + ")");
     }
     child.reset();
   }

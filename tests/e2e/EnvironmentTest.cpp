@@ -120,8 +120,10 @@ TEST_F(Environment, AnInstalledCopyKeepsItsSettingsInTheUsersConfigFolder) {
     const std::string out = work / "out.pdf";
     THolder request(RequestMapName, out);
     const std::string home = work / "home";
-    const TEnvScope env{{"DISPLAY", nullptr},      {"WAYLAND_DISPLAY", nullptr},
-                        {"HOME", home.c_str()},    {"XDG_CONFIG_HOME", c.configHome},
+    const TEnvScope env{{"DISPLAY", nullptr},
+                        {"WAYLAND_DISPLAY", nullptr},
+                        {"HOME", home.c_str()},
+                        {"XDG_CONFIG_HOME", c.configHome},
                         {"TMPDIR", spool.Path().c_str()}};
     const TRunResult r =
         RunProgram({"timeout", "60", app / "ZELPdfWriter"}, ReadFileBytes(SampleJobPath()));
@@ -129,8 +131,9 @@ TEST_F(Environment, AnInstalledCopyKeepsItsSettingsInTheUsersConfigFolder) {
     EXPECT_EQ(r.Err, "") << c.what;
     EXPECT_EQ(PdfPageCount(out), 3) << c.what;
     EXPECT_TRUE(std::filesystem::is_regular_file(c.settings)) << c.what << ": " << c.settings;
-    EXPECT_EQ(std::filesystem::status(std::filesystem::path(c.settings).parent_path()).permissions(),
-              std::filesystem::perms::owner_all)
+    EXPECT_EQ(
+        std::filesystem::status(std::filesystem::path(c.settings).parent_path()).permissions(),
+        std::filesystem::perms::owner_all)
         << c.what << ": the made folder is the user's alone";
     std::filesystem::remove_all(std::filesystem::path(c.settings).parent_path());
     std::filesystem::remove(out);

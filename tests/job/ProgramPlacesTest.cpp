@@ -40,7 +40,8 @@ TEST(ProgramPlaces, WindowsNamesTakeItsSeparator) {
   facts.HomeFolder = u"C:\\Users\\ann\\";
   facts.Separator = u'\\';
   const TProgramPlaces places = ChooseProgramPlaces(facts);
-  EXPECT_EQ(places.SettingsFile, u"C:\\Users\\ann\\AppData\\Roaming\\ZELPdfWriter\\ZelPDFWriter.ini");
+  EXPECT_EQ(places.SettingsFile,
+            u"C:\\Users\\ann\\AppData\\Roaming\\ZELPdfWriter\\ZelPDFWriter.ini");
   EXPECT_EQ(places.PdfOutFolder, u"C:\\Users\\ann\\PDFOut\\");
 }
 

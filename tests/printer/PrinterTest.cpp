@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <filesystem>
-#include <fcntl.h>
 #include <future>
 #include <string>
 #include <thread>
@@ -36,8 +36,7 @@ TEST(Backend, TakesLocalJobsOfPeopleOnly) {
       {"authenticated as its owner", ann, "localhost", "1000", ""},
       {"over the loopback address", ann, "127.0.0.1", std::nullopt, ""},
       {"over IPv6 loopback", ann, "::1", std::nullopt, ""},
-      {"from another host", ann, "printhost.example", std::nullopt,
-       "came from printhost.example"},
+      {"from another host", ann, "printhost.example", std::nullopt, "came from printhost.example"},
       {"no origin given", ann, std::nullopt, std::nullopt, "only local jobs"},
       {"an owner with no account", std::nullopt, "localhost", std::nullopt, "no user of this"},
       {"root", TAccount{"root", 0, 0, "/root"}, "localhost", std::nullopt, "root's jobs"},
@@ -74,13 +73,15 @@ TEST(Backend, ReadsTheOptionsCupsPasses) {
   EXPECT_EQ(printer::OptionValue(options, "host-name"), std::nullopt);
   EXPECT_EQ(printer::OptionValue("", "x"), std::nullopt);
   // a value that only looks like the option inside another one
-  EXPECT_EQ(printer::OptionValue("title='job-originating-host-name=evil'", "job-originating-host-name"),
-            std::nullopt);
+  EXPECT_EQ(
+      printer::OptionValue("title='job-originating-host-name=evil'", "job-originating-host-name"),
+      std::nullopt);
 }
 
 TEST(Backend, PeopleAreTheUidRangeOfLoginDefs) {
   TTempDir dir;
-  WriteFileBytes(dir / "login.defs", "# comment\nUID_MIN\t\t 2000\nUID_MAX 3000\nSYS_UID_MIN 100\n");
+  WriteFileBytes(dir / "login.defs",
+                 "# comment\nUID_MIN\t\t 2000\nUID_MAX 3000\nSYS_UID_MIN 100\n");
   const auto range = printer::PeopleUidRange(dir / "login.defs");
   EXPECT_EQ(range.Min, 2000u);
   EXPECT_EQ(range.Max, 3000u);
