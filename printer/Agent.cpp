@@ -192,13 +192,21 @@ void ReleaseHeldJobs(const std::string& user) {
     const std::size_t colon = line.find(": zelpdf:");
     if (line.rfind(prefix, 0) != 0 || colon == std::string::npos) continue;
     const std::string queue = line.substr(prefix.size(), colon - prefix.size());
-    std::istringstream jobs(Capture({"lpstat", "-o", queue}));
-    std::string job;
+    // "QUEUE-ID  OWNER  SIZE  DATE", then indented lines, among them "Status: REASON". Only the
+    // jobs the backend held for want of a session: a job its owner held on purpose stays held.
+    std::istringstream jobs(Capture({"lpstat", "-l", "-o", queue}));
+    std::string id, job;
     while (std::getline(jobs, job)) {
-      std::istringstream words(job);
-      std::string id, owner;
-      if (!(words >> id >> owner) || owner != user || id.rfind(queue + "-", 0) != 0) continue;
-      Capture({"lp", "-i", id, "-H", "resume"});
+      if (!job.empty() && job[0] != ' ' && job[0] != '\t') {
+        std::istringstream words(job);
+        std::string owner;
+        id.clear();
+        if (!(words >> id >> owner) || owner != user || id.rfind(queue + "-", 0) != 0) id.clear();
+      } else if (!id.empty() &&
+                 job.find("Status: " + std::string(kHeldForASession)) != std::string::npos) {
+        Capture({"lp", "-i", id, "-H", "resume"});
+        id.clear();
+      }
     }
   }
 }

@@ -26,9 +26,11 @@ bool DisplayReachable();
 // Runs `argv` and returns what it wrote to standard output (its standard error is dropped).
 std::string Capture(const std::vector<std::string>& argv);
 
-// Releases the jobs of `user` held on this program's queues (their device is "zelpdf:"), which the
-// backend held because no session could show them. Errors are ignored: a job that is not held
-// stays as it is.
+// How the backend's reason for a job it held for want of a session begins.
+inline constexpr const char* kHeldForASession = "ZEL PDF Writer: no desktop session of ";
+
+// Releases the jobs of `user` on this program's queues (their device is "zelpdf:") that the
+// backend held because no session could show them. Errors are ignored.
 void ReleaseHeldJobs(const std::string& user);
 
 }  // namespace printer

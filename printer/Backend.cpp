@@ -17,6 +17,7 @@
 #include "platform/SharedBlock.h"
 #include "platform/Utf.h"
 #include "printer/Account.h"
+#include "printer/Agent.h"
 #include "printer/Handover.h"
 #include "record/MomeryMap.h"
 
@@ -105,11 +106,12 @@ int RunWithoutDisplay(const std::string& writer, const printer::TAccount& owner)
   }
 
   if (code == 3) {
-    return Say(kHold, "ERROR",
-               "no desktop session of " + owner.Name +
-                   " runs the ZEL PDF Writer agent and no converter client waits for a job: the "
-                   "job is held, and released when " +
-                   owner.Name + " logs in to a desktop session");
+    // The session agent releases the jobs held with this reason when it starts.
+    std::fprintf(stderr,
+                 "ERROR: %s%s runs the ZEL PDF Writer agent and no converter client waits for a "
+                 "job: the job is held, and released when %s logs in to a desktop session\n",
+                 printer::kHeldForASession, owner.Name.c_str(), owner.Name.c_str());
+    return kHold;
   }
   if (code != 0 && code != 2) {
     return Say(kFailed, "ERROR",
