@@ -1,16 +1,10 @@
 // zelpdf-client: the reference converter client. It asks ZELPdfWriter for a PDF at a path of its
 // own choosing through the request block, prints the job to it the way a printer port does (the
 // job on its standard input), follows the writer block and tells whether a PDF was made.
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +13,7 @@
 
 #include "platform/ExePath.h"
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 #include "platform/NamedLock.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
@@ -67,64 +62,58 @@ constexpr const char* kUsage =
     "but no usable PDF was made; 7 the writer ended without a result; 1 any other error;\n"
     "130 interrupted.\n";
 
-std::atomic<bool> gInterrupted{false};
-
-void OnSignal(int) {
-  gInterrupted = true;
-}
-
 int Fail(int code, const std::string& reason) {
   std::fprintf(stderr, "zelpdf-client: %s\n", reason.c_str());
   return code;
 }
 
-struct TFileStamp {
-  bool Exists = false;
-  struct stat St {};
-};
-
-TFileStamp StampOf(const std::string& path) {
-  TFileStamp s;
-  s.Exists = ::stat(path.c_str(), &s.St) == 0;
-  return s;
-}
-
-bool SameStamp(const TFileStamp& a, const TFileStamp& b) {
-  return a.Exists == b.Exists &&
-         (!a.Exists || (a.St.st_ino == b.St.st_ino && a.St.st_size == b.St.st_size &&
-                        a.St.st_mtim.tv_sec == b.St.st_mtim.tv_sec &&
-                        a.St.st_mtim.tv_nsec == b.St.st_mtim.tv_nsec &&
-                        a.St.st_ctim.tv_sec == b.St.st_ctim.tv_sec &&
-                        a.St.st_ctim.tv_nsec == b.St.st_ctim.tv_nsec));
-}
-
 // A complete PDF: "%PDF-" at the start and "%%EOF" near the end.
 bool IsCompletePdf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  char head[5] = {};
-  if (!in.read(head, 5) || std::memcmp(head, "%PDF-", 5) != 0) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff tail = std::min<std::streamoff>(size, 1024);
-  std::string end(static_cast<size_t>(tail), '\0');
-  in.seekg(size - tail);
-  in.read(end.data(), tail);
-  return end.find("%%EOF") != std::string::npos;
+  try {
+    platform::TFile in = platform::TFile::OpenRead(platform::FromUtf8(path));
+    char head[5] = {};
+    if (in.Read(head, 5) != 5 || std::memcmp(head, "%PDF-", 5) != 0) return false;
+    const int64_t size = in.Size();
+    const int64_t tail = std::min<int64_t>(size, 1024);
+    std::string end(static_cast<size_t>(tail), '\0');
+    if (!in.Seek(size - tail)) return false;
+    int64_t done = 0;
+    for (int64_t n; done < tail && (n = in.Read(end.data() + done, tail - done)) > 0;) done += n;
+    return end.find("%%EOF") != std::string::npos;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
+// The path as the system names it (bytes on POSIX, UTF-16 on Windows), so no name is converted
+// on the way: a folder named with bytes that are no UTF-8 stays that folder.
 std::string AbsolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  std::vector<char> cwd(4096);
-  if (!::getcwd(cwd.data(), cwd.size())) return path;
-  return std::string(cwd.data()) + "/" + path;
+#ifdef _WIN32
+  const std::u16string text = platform::FromUtf8(path);
+  const std::filesystem::path native(std::wstring(text.begin(), text.end()));
+#else
+  const std::filesystem::path native(path);
+#endif
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(native, error);
+  if (error) return path;
+#ifdef _WIN32
+  const std::wstring wide = absolute.native();
+  return platform::ToUtf8(std::u16string(wide.begin(), wide.end()));
+#else
+  return absolute.native();
+#endif
 }
 
 // The job's file name as its title in the queue ("-": standard input).
 std::string JobTitle(const std::string& jobPath) {
   if (jobPath == "-") return "standard input";
-  const std::size_t slash = jobPath.rfind('/');
+  const std::size_t slash = jobPath.find_last_of("/\\");
   return slash == std::string::npos ? jobPath : jobPath.substr(slash + 1);
+}
+
+platform::TFileStamp StampOf(const std::string& path) {
+  return platform::FileStampOf(platform::FromUtf8(path));
 }
 
 // Removes the request block's name however the client ends, so no later job is diverted.
@@ -135,22 +124,24 @@ struct TRequestName {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (const auto& a : platform::ProgramArguments(argc, argv)) args.push_back(platform::ToUtf8(a));
   std::string writer, queue;
   double timeoutSeconds = 600;
   std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string a = args[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return kOk;
-    } else if (a == "--writer" && i + 1 < argc) {
-      writer = argv[++i];
-    } else if (a == "--queue" && i + 1 < argc) {
-      queue = argv[++i];
+    } else if (a == "--writer" && i + 1 < args.size()) {
+      writer = args[++i];
+    } else if (a == "--queue" && i + 1 < args.size()) {
+      queue = args[++i];
       if (queue.empty() || queue[0] == '-') return Fail(kBadArguments, "bad --queue name");
-    } else if (a == "--timeout" && i + 1 < argc) {
+    } else if (a == "--timeout" && i + 1 < args.size()) {
       char* end = nullptr;
-      timeoutSeconds = std::strtod(argv[++i], &end);
+      timeoutSeconds = std::strtod(args[++i].c_str(), &end);
       if (*end != '\0' || !(timeoutSeconds > 0)) return Fail(kBadArguments, "bad --timeout value");
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       return Fail(kBadArguments, "unknown option " + a + " (see --help)");
@@ -162,6 +153,9 @@ int main(int argc, char** argv) {
     return Fail(kBadArguments, "expected JOB.ps and OUT.pdf (see --help)");
   if (!queue.empty() && !writer.empty())
     return Fail(kBadArguments, "--writer and --queue exclude each other");
+#ifdef _WIN32
+  if (!queue.empty()) return Fail(kBadArguments, "--queue prints through CUPS, which is not here");
+#endif
 
   const std::string jobPath = positional[0];
   const std::string outPath = AbsolutePath(positional[1]);
@@ -170,7 +164,12 @@ int main(int argc, char** argv) {
     return Fail(kBadArguments, "the destination path is longer than 256 characters");
   }
   try {
-    if (writer.empty()) writer = platform::ToUtf8(platform::ExecutableFolder()) + "ZELPdfWriter";
+#ifdef _WIN32
+    constexpr const char* kWriterName = "ZELPdfWriter.exe";
+#else
+    constexpr const char* kWriterName = "ZELPdfWriter";
+#endif
+    if (writer.empty()) writer = platform::ToUtf8(platform::ExecutableFolder()) + kWriterName;
   } catch (const std::exception& e) {
     return Fail(kOtherError, e.what());
   }
@@ -184,11 +183,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  platform::CatchInterrupts();
 
   // The request block has room for one destination: clients of this user take turns, or two jobs
   // printed at once would both go to the later destination.
@@ -199,14 +194,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::TNamedLock> turn;
   try {
     turn = platform::TNamedLock::Acquire(u"ZEL Printer ShareMap client turn", [&] {
-      return !gInterrupted && std::chrono::steady_clock::now() <= deadline;
+      return !platform::Interrupted() && std::chrono::steady_clock::now() <= deadline;
     });
   } catch (const std::exception& e) {
     return Fail(kOtherError, e.what());
   }
-  if (gInterrupted) return Fail(kInterrupted, "interrupted");
+  if (platform::Interrupted()) return Fail(kInterrupted, "interrupted");
   if (!turn) return Fail(kTimedOut, "timed out waiting for another client's job to finish");
-  const TFileStamp before = StampOf(outPath);
+  const platform::TFileStamp before = StampOf(outPath);
   TRequestName requestName;
   std::unique_ptr<platform::TSharedBlock> request, status;
   try {
@@ -226,9 +221,9 @@ int main(int argc, char** argv) {
   try {
     platform::TChildProcess::TStdio io;
     if (job) io.In = job->NativeHandleForChild();
-    std::vector<std::string> argv{writer};
-    if (!queue.empty()) argv = {"lp", "-s", "-d", queue, "-t", JobTitle(jobPath)};
-    child.emplace(platform::TChildProcess::Start(argv, io));
+    std::vector<std::string> command{writer};
+    if (!queue.empty()) command = {"lp", "-s", "-d", queue, "-t", JobTitle(jobPath)};
+    child.emplace(platform::TChildProcess::Start(command, io));
   } catch (const std::exception& e) {
     return Fail(kWriterNotStarted, e.what());
   }
@@ -270,7 +265,7 @@ int main(int argc, char** argv) {
   std::optional<int> exitCode;
   while (!(exitCode = ended())) {
     report();
-    if (gInterrupted) {
+    if (platform::Interrupted()) {
       if (child) child->Terminate();
       return Fail(kInterrupted, "interrupted");
     }
@@ -295,7 +290,7 @@ int main(int argc, char** argv) {
   if (result != u"Convert Completed.") {
     return Fail(kNoResult, "unexpected result text \"" + platform::ToUtf8(result) + "\"");
   }
-  if (SameStamp(before, StampOf(outPath)) || !IsCompletePdf(outPath)) {
+  if (before == StampOf(outPath) || !IsCompletePdf(outPath)) {
     return Fail(kNoPdf, "the conversion ended but no usable PDF was made at " + outPath);
   }
   if (!ghostscriptError.empty()) {

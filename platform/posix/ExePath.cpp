@@ -24,4 +24,10 @@ std::u16string ExecutableFolder() {
   return path.substr(0, path.rfind(u'/') + 1);
 }
 
+std::vector<std::u16string> ProgramArguments(int argc, char** argv) {
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(FromUtf8(argv[i]));
+  return arguments;
+}
+
 }  // namespace platform

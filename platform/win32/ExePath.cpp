@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/CommandLine.h"
 #include "platform/OsError.h"
 #include "platform/win32/Wide.h"
 
@@ -24,6 +25,12 @@ std::u16string ExecutableFolder() {
   const std::u16string path = ExecutablePath();
   const std::size_t p = path.find_last_of(u"\\:");
   return p == std::u16string::npos ? std::u16string() : path.substr(0, p + 1);
+}
+
+std::vector<std::u16string> ProgramArguments(int, char**) {
+  std::vector<std::u16string> arguments = SplitCommandLine(win32::FromWide(::GetCommandLineW()));
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  return arguments;
 }
 
 }  // namespace platform
