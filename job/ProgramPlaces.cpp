@@ -19,7 +19,8 @@ const TProgramPlaces& ProgramPlaces() {
     TPlacesFacts facts;
     facts.ExeFolder = platform::ExecutableFolder();
     facts.ExeFolderWritable = platform::MayWrite(facts.ExeFolder);
-    facts.SettingsBesideWritable = platform::MayWrite(facts.ExeFolder + u"ZelPDFWriter.ini");
+    facts.SettingsBesideWritable =
+        !facts.ExeFolderWritable && platform::MayWrite(facts.ExeFolder + u"ZelPDFWriter.ini");
     facts.Separator = platform::PathDelim;
     if (!facts.ExeFolderWritable && !facts.SettingsBesideWritable) {
       facts.ConfigFolder = platform::UserConfigFolder();

@@ -60,11 +60,6 @@ int BytesNotYetRead(int writeEnd) {
   return ::ioctl(writeEnd, FIONREAD, &n) == 0 ? n : 0;
 }
 
-std::string EndText(int code) {
-  return code > 128 ? "was killed by signal " + std::to_string(code - 128)
-                    : "ended with exit code " + std::to_string(code);
-}
-
 // How a writer that stopped reading ended; it may still be on its way out.
 std::string EndOf(platform::TChildProcess& writer) {
   for (int i = 0; i < 500; ++i) {

@@ -114,10 +114,9 @@ int RunWithoutDisplay(const std::string& writer, const printer::TAccount& owner)
     return kHold;
   }
   if (code != 0 && code != 2) {
-    return Say(kFailed, "ERROR",
-               (code > 128 ? "the writer was killed by signal " + std::to_string(code - 128)
-                           : "the writer ended with exit code " + std::to_string(code)) +
-                   (lastLine.empty() ? "" : ": " + lastLine));
+    return Say(
+        kFailed, "ERROR",
+        ("the writer " + printer::EndText(code)) + (lastLine.empty() ? "" : ": " + lastLine));
   }
   // The writer shares this standard input: a byte still there is a byte it never took.
   char probe;

@@ -29,6 +29,11 @@ bool SocketAddress(const std::string& path, sockaddr_un& address) {
 
 }  // namespace
 
+std::string EndText(int exitCode) {
+  return exitCode > 128 ? "was killed by signal " + std::to_string(exitCode - 128)
+                        : "ended with exit code " + std::to_string(exitCode);
+}
+
 std::string AgentSocketPath(const std::string& runtimeFolder) {
   return runtimeFolder + "/zelpdf-agent.socket";
 }

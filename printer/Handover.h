@@ -47,6 +47,10 @@ bool SendChunk(int fd, const void* data, std::size_t count);
 // Reads exactly `count` bytes; false when the peer closed or failed first.
 bool ReadExactly(int fd, void* data, std::size_t count);
 
+// How a child ended, from TChildProcess's exit code: "was killed by signal N" or "ended with exit
+// code N".
+std::string EndText(int exitCode);
+
 enum class THandover { NoAgent, Taken, Failed };
 // The backend's side: offers the job read from `job` to the agent listening at `socketPath`,
 // which must run as `owner`. NoAgent (nobody listens, someone else does, or the session has no
