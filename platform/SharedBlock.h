@@ -10,8 +10,9 @@
 //  - the system name is "/" + name + "." + uid, created owner-only (0600);
 //  - a block not owned by the caller, open to group or others, or smaller than SharedBlockSize
 //    counts as absent;
-//  - every holder keeps a shared flock on its descriptor; a block on which an exclusive flock can
-//    be taken has no holder: opening it gives nothing, creating it starts it afresh, zeroed.
+//  - every holder keeps a read lock (an open-file-description lock over the whole object); a block
+//    that no one holds so has no holder: opening it gives nothing, creating it starts it afresh,
+//    zeroed. Asking takes no lock, so probes never disturb each other.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -45,7 +46,7 @@ class TSharedBlock {
 
  private:
   TSharedBlock(THandle h, void* data) : handle_(std::move(h)), data_(data) {}
-  THandle handle_;  // holds the shared flock for as long as the block is held
+  THandle handle_;  // holds the read lock for as long as the block is held
   void* data_;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/SharedBlock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -21,20 +21,35 @@ bool Trusted(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
+// Holds are open-file-description record locks over the whole object: a holder keeps a read lock,
+// a creator a write lock only while it zeroes the block. Asking whether anyone holds it takes no
+// lock at all, so two processes asking at once never see each other as a holder (a probe that
+// locked would make a block left behind look alive to another probe, or keep a creator from
+// starting it afresh).
+bool SetLock(int fd, short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
 // Takes the shared hold. A creator keeps the block exclusively only while it zeroes it, so waiting
 // is short; a descriptor that still cannot be held after a second is given up.
 bool TakeSharedHold(int fd) {
   for (int i = 0; i < 1000; ++i) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (SetLock(fd, F_RDLCK)) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
 }
 
-// True when no process holds the block: an exclusive lock can be had.
+// True when no other descriptor holds the block.
 bool Unheld(int fd) {
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK;
 }
 
 void* MapBlock(int fd) {
@@ -49,7 +64,7 @@ int OpenHeld(const std::string& sysName) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !Trusted(st) || st.st_size < static_cast<off_t>(SharedBlockSize) ||
       Unheld(fd)) {
-    ::close(fd);  // closing also drops an exclusive lock taken by the test
+    ::close(fd);
     return -1;
   }
   return fd;
@@ -72,7 +87,7 @@ std::unique_ptr<TSharedBlock> TSharedBlock::CreateOrOpen(const std::u16string& n
     RaiseOSError(EACCES, "Shared block \"" + sysName + "\" belongs to someone else");
   }
   void* data = nullptr;
-  if (Unheld(fd.Get())) {
+  if (SetLock(fd.Get(), F_WRLCK)) {
     // New, or left behind by holders that are gone: start afresh.
     if (st.st_size < static_cast<off_t>(SharedBlockSize) &&
         ::ftruncate(fd.Get(), SharedBlockSize) != 0) {
@@ -81,7 +96,7 @@ std::unique_ptr<TSharedBlock> TSharedBlock::CreateOrOpen(const std::u16string& n
     data = MapBlock(fd.Get());
     if (!data) RaiseOSError(errno, "Cannot map shared block \"" + sysName + "\"");
     std::memset(data, 0, SharedBlockSize);
-    if (::flock(fd.Get(), LOCK_SH) != 0) {
+    if (!SetLock(fd.Get(), F_RDLCK)) {
       const int e = errno;
       ::munmap(data, SharedBlockSize);
       RaiseOSError(e, "Cannot hold shared block \"" + sysName + "\"");

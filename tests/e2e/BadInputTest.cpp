@@ -165,7 +165,10 @@ class TRequest {
     const std::string name = platform::TSharedBlock::SystemName(RequestMapName);
     fd_ = ::shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return;
-    ::flock(fd_, LOCK_SH);  // a live holder
+    struct flock hold {};  // a live holder
+    hold.l_type = F_RDLCK;
+    hold.l_whence = SEEK_SET;
+    ::fcntl(fd_, F_OFD_SETLK, &hold);
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (size >= sizeof(TSharedData)) {
       auto* rec = static_cast<PSharedData>(p);

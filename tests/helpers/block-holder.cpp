@@ -3,7 +3,11 @@
 //   block-holder NAME [DESTINATION]   hold (create or join), "ready" once held
 //   block-holder --show NAME          print the block's fields; exit 1 when it is absent
 //   block-holder --lock NAME          hold the named lock instead, "ready" once held
+//   block-holder --probe NAME         ask whether the block exists, over and over, until standard
+//                                     input closes; exit 1 if it ever did
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "platform/NamedLock.h"
 #include "platform/SharedBlock.h"
@@ -38,12 +42,28 @@ int Show(const std::u16string& name) {
   return 0;
 }
 
+// Probes on a thread of their own, so they go on while the main thread waits for the end of input.
+int Probe(const std::u16string& name) {
+  std::atomic<bool> done{false}, seen{false};
+  std::thread prober([&] {
+    while (!done) {
+      if (platform::TSharedBlock::Exists(name)) seen = true;
+    }
+  });
+  SayReady();
+  WaitForEndOfInput();
+  done = true;
+  prober.join();
+  return seen ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   BinaryStdio();
   const std::vector<std::string> args = Utf8Args(argc, argv);
   if (args.size() == 3 && args[1] == "--show") return Show(platform::FromUtf8(args[2]));
+  if (args.size() == 3 && args[1] == "--probe") return Probe(platform::FromUtf8(args[2]));
   if (args.size() == 3 && args[1] == "--lock") {
     const platform::TNamedLock lock(platform::FromUtf8(args[2]));
     SayReady();

@@ -47,7 +47,7 @@ TEST(NamedLock, OneHolderAtATimeUntilItLetsGoOrEnds) {
     THolder other({"--lock", platform::ToUtf8(name)});
     TTaker taker(name);
     EXPECT_FALSE(taker.HeldWithin(300ms)) << "another process holds it";
-    kill ? other.Kill() : other.Release();
+    kill ? other.Kill() : void(other.Release());
     EXPECT_TRUE(taker.HeldWithin(10s)) << "killed: " << kill;
   }
 }

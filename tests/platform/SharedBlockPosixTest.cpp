@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "platform/SharedBlock.h"
+#include "platform/Utf.h"
+#include "record/MomeryMap.h"
 #include "tests/support/BlockHolder.h"
 #include "tests/support/Processes.h"
 
@@ -45,6 +47,22 @@ TEST_F(SharedBlockPosix, UntrustedOrSmallBlocksCountAsAbsent) {
     EXPECT_THROW(platform::TSharedBlock::CreateOrOpen(name), std::exception) << "another owner";
   }
   ::close(fd);
+}
+
+// On Windows a probe's handle keeps the mapping for that moment; here a block that no one holds
+// is started afresh by its next creator however busily others ask about it.
+TEST_F(SharedBlockPosix, CreatorStartsALeftBehindBlockAfreshWhileOthersProbe) {
+  {
+    THolder left(name, "/left behind.pdf");
+    left.Kill();
+  }
+  THolder busy({"--probe", platform::ToUtf8(name)});
+  for (int i = 0; i < 200; ++i) {
+    const auto block = platform::TSharedBlock::CreateOrOpen(name);
+    auto* rec = static_cast<PSharedData>(block->Data());
+    ASSERT_EQ(SlotText(rec->DocDesPath), u"") << "try " << i;
+    PutSlotText(rec->DocDesPath, u"/stale.pdf");
+  }
 }
 
 }  // namespace

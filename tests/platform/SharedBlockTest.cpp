@@ -29,10 +29,24 @@ TEST_F(SharedBlock, BlockCountsAsAbsentOnceItsHolderEnded) {
   for (const bool kill : {false, true}) {
     THolder holder(name, "/x.pdf");
     ASSERT_TRUE(platform::TSharedBlock::Exists(name));
-    kill ? holder.Kill() : holder.Release();
+    kill ? holder.Kill() : void(holder.Release());
     EXPECT_EQ(platform::TSharedBlock::OpenExisting(name), nullptr) << "killed: " << kill;
     EXPECT_FALSE(platform::TSharedBlock::Exists(name));
   }
+}
+
+// A name left behind by a killed holder: processes asking about it at the same moment must never
+// take one another for a holder.
+TEST_F(SharedBlock, ProbesAtTheSameTimeNeverMistakeEachOtherForAHolder) {
+  {
+    THolder left(name, "/left behind.pdf");
+    left.Kill();
+  }
+  THolder probe({"--probe", platform::ToUtf8(name)});
+  int seen = 0;
+  for (int i = 0; i < 20000; ++i) seen += platform::TSharedBlock::Exists(name) ? 1 : 0;
+  EXPECT_EQ(seen, 0) << "this process took the other's probe for a holder";
+  EXPECT_EQ(probe.Release(), 0) << "the other process took this one's probe for a holder";
 }
 
 TEST_F(SharedBlock, ProbeKeepsFindingAHeldBlockAfterItsNameIsGone) {

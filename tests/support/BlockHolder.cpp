@@ -20,9 +20,9 @@ THolder::THolder(const std::vector<std::string>& arguments) {
   platform::PipeRead(out.ReadEnd, ready, 6);  // "ready\n" once the block is held
 }
 
-void THolder::Release() {
+int THolder::Release() {
   in_.WriteEnd.Reset();
-  child_->Wait();
+  return child_->Wait();
 }
 
 void THolder::Kill() {

@@ -14,8 +14,8 @@ class THolder {
   // Returns once the helper holds what its arguments ask for (the block-holder helper's usage).
   explicit THolder(const std::vector<std::string>& arguments);
   ~THolder();
-  // Lets the helper end normally, closing its hold.
-  void Release();
+  // Lets the helper end normally, closing its hold; its exit code.
+  int Release();
   // Kills the helper.
   void Kill();
 

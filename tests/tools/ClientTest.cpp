@@ -96,10 +96,15 @@ TEST(Client, AKilledClientDivertsNoLaterJob) {
   io.In = job.NativeHandleForChild();
   auto client =
       platform::TChildProcess::Start({Client(), "--writer", StandIn(), "-", dir / "out.pdf"}, io);
+  // The writer's first word means it runs, so nothing but the client holds the request any more.
+  TshareDataClass writer(WriterMapName);
+  const auto working = [&] {
+    const PSharedData rec = writer.ReadMapInfo();
+    return rec && SlotText(rec->ConvertStu) == u"--On Loading";
+  };
   const auto end = std::chrono::steady_clock::now() + 30s;
-  while (!platform::TSharedBlock::Exists(WriterMapName) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(20ms);
-  }
+  while (!working() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(working()) << "the writer started";
   ASSERT_TRUE(platform::TSharedBlock::Exists(RequestMapName)) << "the client posted its request";
   client.Terminate();
   client.Wait();
