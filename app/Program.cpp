@@ -6,7 +6,8 @@
 #include "forms/ProcessFrm.h"
 #include "gui/Gui.h"
 
-TProgram::TProgram(TApplication& app, bool hasDisplay, std::vector<std::string>& shutdownErrors)
+TProgram::TProgram(gui::TApplication& app, bool hasDisplay,
+                   std::vector<std::string>& shutdownErrors)
     : app_(app), hasDisplay_(hasDisplay), shutdownErrors_(shutdownErrors) {
   PsToPdf.ShowMessage = [](const std::u16string& text) { gui::ShowMessage(text); };
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "forms/MainUnit.h"
-#include "gui/qt/PngImage.h"
-#include "gui/qt/TApplication.h"
+#include "gui/Application.h"
+#include "gui/PngImage.h"
 #include "job/GetGsExePath.h"
 #include "job/TIniSettings.h"
 #include "job/TPsToPdfUnit.h"
@@ -18,7 +18,7 @@ class TProgram {
  public:
   // Starts the modules. `shutdownErrors` collects the texts of failed shut-down steps and must
   // outlive the program object.
-  TProgram(TApplication& app, bool hasDisplay, std::vector<std::string>& shutdownErrors);
+  TProgram(gui::TApplication& app, bool hasDisplay, std::vector<std::string>& shutdownErrors);
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;
 
@@ -44,7 +44,7 @@ class TProgram {
   bool ReceiveJob();
   void WriteStatus(std::u16string TSharedDataStr::*field, const std::u16string& text);
 
-  TApplication& app_;
+  gui::TApplication& app_;
   const bool hasDisplay_;
   std::vector<std::string>& shutdownErrors_;
 

@@ -1,13 +1,8 @@
 #include "forms/MainUnit.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <thread>
+#include <algorithm>
 
 #include "gui/Gui.h"
-#include "gui/qt/FormStyle.h"
-#include "gui/qt/TApplication.h"
 #include "job/ClientConversion.h"
 #include "job/PipThreadUnit.h"
 #include "job/ProgramPlaces.h"
@@ -24,15 +19,6 @@
 
 namespace {
 
-QString Q(const std::u16string& s) {
-  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::u16string U(const QString& s) {
-  return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
-                        static_cast<std::size_t>(s.size()));
-}
-
 constexpr int kClientWidth = 378;
 constexpr int kClientHeight = 254;
 constexpr int kBannerHeight = 105;
@@ -42,90 +28,57 @@ constexpr int kStatusHeight = 19;
 }  // namespace
 
 TMainFrm::TMainFrm(TPsToPDF& converter, TSettings& settings, TshareDataClass& requestMap)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+    : gui::TForm(gui::TFormKind::MainWindow, u"ZEL PDF Writer", kClientWidth, kClientHeight),
       PsToPdf(converter),
       IniSettings(settings),
       RequestMap(requestMap) {
-  setObjectName("MainFrm");
-  setWindowTitle(QStringLiteral("ZEL PDF Writer"));
-  setFixedSize(kClientWidth, kClientHeight);
-  ApplyFormStyle(this);
+  Image1 = Make<gui::TImage>();
+  Image1->OnClick = [this] { Image1Click(); };
 
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
-  Image1->setCursor(Qt::PointingHandCursor);
-  Image1->installEventFilter(this);
+  Label3 = Make<gui::TLabel>();
+  Label3->SetCaption(HomePageAddress);
+  Label3->SetBounds(275, 8, 95, 13);
+  Label3->ShowAsLink();
+  Label3->OnClick = [this] { Label3Click(); };
 
-  Label3 = new QLabel(Q(HomePageAddress), this);
-  Label3->setObjectName("Label3");
-  Label3->setGeometry(275, 8, 95, 13);
-  QFont link = this->font();
-  link.setUnderline(true);
-  Label3->setFont(link);
-  Label3->setStyleSheet(QStringLiteral("color: blue"));
-  Label3->setCursor(Qt::PointingHandCursor);
-  Label3->installEventFilter(this);
+  Panel1 = Make<gui::TPanel>();
+  Label1 = Make<gui::TLabel>(Panel1);
+  Label1->SetCaption(u"Save As:");
+  Label1->SetPosition(80, 20);
+  SaveToComBox = Make<gui::TComboBox>(Panel1);
+  SaveToComBox->SetBounds(160, 17, 194, 21);
+  SaveToComBox->OnChange = [this] { SaveToComBoxChange(); };
+  Label2 = Make<gui::TLabel>(Panel1);
+  Label2->SetCaption(u"After Process:");
+  Label2->SetPosition(54, 49);
+  PdfOprComBox = Make<gui::TComboBox>(Panel1);
+  PdfOprComBox->SetBounds(160, 44, 194, 21);
+  PdfOprComBox->Add(u"Open PDF");
+  PdfOprComBox->Add(u"Do Nothing");
+  PdfOprComBox->OnChange = [this] { PdfOprComBoxChange(); };
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  Label1 = new QLabel(QStringLiteral("Save As:"), Panel1);
-  Label1->setObjectName("Label1");
-  Label1->move(80, 20);
-  Label1->adjustSize();
-  SaveToComBox = new QComboBox(Panel1);
-  SaveToComBox->setObjectName("SaveToComBox");
-  SaveToComBox->setGeometry(160, 17, 194, 21);
-  connect(SaveToComBox, &QComboBox::activated, this, Guarded([this] { SaveToComBoxChange(); }));
-  Label2 = new QLabel(QStringLiteral("After Process:"), Panel1);
-  Label2->setObjectName("Label2");
-  Label2->move(54, 49);
-  Label2->adjustSize();
-  PdfOprComBox = new QComboBox(Panel1);
-  PdfOprComBox->setObjectName("PdfOprComBox");
-  PdfOprComBox->setGeometry(160, 44, 194, 21);
-  PdfOprComBox->addItems({QStringLiteral("Open PDF"), QStringLiteral("Do Nothing")});
-  connect(PdfOprComBox, &QComboBox::activated, this, Guarded([this] { PdfOprComBoxChange(); }));
+  Panel2 = Make<gui::TPanel>();
+  CreatPdfBtn = Make<gui::TButton>(u"Create PDF", Panel2);
+  CreatPdfBtn->SetBounds(184, 13, 75, 25);
+  CreatPdfBtn->SetDefault(true);
+  CreatPdfBtn->OnClick = [this] { CreatPdfBtnClick(); };
+  Button1 = Make<gui::TButton>(u"Cancel", Panel2);
+  Button1->SetBounds(279, 13, 75, 25);
+  Button1->OnClick = [this] { Button1Click(); };
 
-  Panel2 = new QFrame(this);
-  Panel2->setObjectName("Panel2");
-  CreatPdfBtn = new QPushButton(QStringLiteral("Create PDF"), Panel2);
-  CreatPdfBtn->setObjectName("CreatPdfBtn");
-  CreatPdfBtn->setGeometry(184, 13, 75, 25);
-  CreatPdfBtn->setDefault(true);
-  CreatPdfBtn->setAutoDefault(true);
-  connect(CreatPdfBtn, &QPushButton::clicked, this, Guarded([this] { CreatPdfBtnClick(); }));
-  Button1 = new QPushButton(QStringLiteral("Cancel"), Panel2);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(279, 13, 75, 25);
-  connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+  StatusBar1 = Make<gui::TStatusBar>();
 
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
-  StatusPanel = new QLabel(StatusBar1);
-  StatusBar1->addWidget(StatusPanel, 1);
+  Timer = Make<gui::TTimer>(500);
+  Timer->OnTimer = [this] { TimerTimer(); };
+  Timer->Start();
+  TopTimer = Make<gui::TTimer>(1000);
+  TopTimer->OnTimer = [this] { TopTimerTimer(); };
 
-  Timer = new QTimer(this);
-  Timer->setInterval(500);
-  connect(Timer, &QTimer::timeout, this, Guarded([this] { TimerTimer(); }));
-  Timer->start();
-  TopTimer = new QTimer(this);
-  TopTimer->setInterval(1000);
-  connect(TopTimer, &QTimer::timeout, this, Guarded([this] { TopTimerTimer(); }));
+  SaveDlg = Make<gui::TSaveDialog>(u"*.PDF", u"*.PDF");
 
-  SaveDlg = new QFileDialog(this);
-  SaveDlg->setObjectName("SaveDlg");
-  SaveDlg->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDlg->setNameFilter(QStringLiteral("*.PDF (*.PDF)"));
-  SaveDlg->setOption(QFileDialog::DontConfirmOverwrite, true);
-  SaveDlg->setOption(QFileDialog::DontUseNativeDialog, true);
-
+  OnResize = [this] { LayOut(); };
   LayOut();
-  CenterOnScreen(this);
+  CenterOnScreen();
 }
 
 TMainFrm::~TMainFrm() {
@@ -135,57 +88,24 @@ TMainFrm::~TMainFrm() {
 
 // The banner and the choices at the top, the status bar at the bottom, the buttons in between.
 void TMainFrm::LayOut() {
-  Image1->setGeometry(0, 0, width(), kBannerHeight);
+  const int width = ClientWidth(), height = ClientHeight();
+  Image1->SetBounds(0, 0, width, kBannerHeight);
   int top = kBannerHeight;
-  if (!Panel1->isHidden()) {
-    Panel1->setGeometry(0, top, width(), kChoicesHeight);
+  if (Panel1->Visible()) {
+    Panel1->SetBounds(0, top, width, kChoicesHeight);
     top += kChoicesHeight;
   }
-  StatusBar1->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
-  Panel2->setGeometry(0, top, width(), std::max(0, height() - kStatusHeight - top));
+  StatusBar1->SetBounds(0, height - kStatusHeight, width, kStatusHeight);
+  Panel2->SetBounds(0, top, width, std::max(0, height - kStatusHeight - top));
 }
 
-void TMainFrm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  LayOut();
+void TMainFrm::Showing() {
+  FormShow();
 }
 
-// Enter presses the focused button, or else the default one, as on any form of the home platform
-// (Qt keeps default buttons to dialogs).
-void TMainFrm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    auto* button = qobject_cast<QPushButton*>(focusWidget());
-    if (!button) button = CreatPdfBtn;
-    if (button->isEnabled()) button->click();
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == Image1) Guarded([this] { Image1Click(); })();
-    if (watched == Label3) Guarded([this] { Label3Click(); })();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-// The window shows only after its show handler has run, so the intake dialog comes first and
-// alone; a window closed meanwhile (the intake was cancelled) never appears.
-void TMainFrm::setVisible(bool visible) {
-  if (visible && !shownOnce_) {
-    shownOnce_ = true;
-    Guarded([this] { FormShow(); })();
-    if (closed_) return;
-  }
-  QWidget::setVisible(visible);
-}
-
-void TMainFrm::closeEvent(QCloseEvent* event) {
-  Guarded([this] { FormClose(); })();
-  closed_ = true;
-  event->accept();
+bool TMainFrm::Closing() {
+  FormClose();
+  return true;
 }
 
 std::u16string TMainFrm::SaveToFolder() const {
@@ -193,11 +113,11 @@ std::u16string TMainFrm::SaveToFolder() const {
 }
 
 void TMainFrm::LoadChoices() {
-  SaveToComBox->clear();
-  SaveToComBox->addItem(QStringLiteral("Ask When Creating PDF"));
-  SaveToComBox->addItem(QStringLiteral("Save To: ") + Q(SaveToFolder()));
-  const auto select = [](QComboBox* list, int32_t index) {
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+  SaveToComBox->Clear();
+  SaveToComBox->Add(u"Ask When Creating PDF");
+  SaveToComBox->Add(u"Save To: " + SaveToFolder());
+  const auto select = [](gui::TComboBox* list, int32_t index) {
+    list->SetItemIndex(index >= 0 && index < list->Count() ? index : -1);
   };
   select(SaveToComBox, IniSettings.FileOutPutIdx());
   select(PdfOprComBox, IniSettings.PdfOutOpr());
@@ -206,32 +126,31 @@ void TMainFrm::LoadChoices() {
 void TMainFrm::FormShow() {
   LoadChoices();
   if (!ReadPrintJob(this, PsPath, PsTitle)) {
-    CreatPdfBtn->setEnabled(false);
+    CreatPdfBtn->SetEnabled(false);
     return;
   }
   if (GetShareRequest(RequestMap)) {
     // A client asked for this job meanwhile: convert to its destination without the user.
-    Panel1->hide();
-    const int frame = frameGeometry().height() - geometry().height();
-    setFixedHeight(200 - frame);
+    Panel1->SetVisible(false);
+    SetWindowHeight(200);
     LayOut();
-    setWindowState(windowState() | Qt::WindowMinimized);
+    Minimize();
     const PSharedData request = GetShareRequest(RequestMap);
     const std::u16string destination = request ? SlotText(request->DocDesPath) : std::u16string();
     clientDestination_ = destination;
     clientBefore_ = platform::FileStampOf(destination);
     StartConversion(u"", destination, u"");
   } else {
-    CreatPdfBtn->setEnabled(true);
+    CreatPdfBtn->SetEnabled(true);
   }
-  TopTimer->start();
+  TopTimer->Start();
   TopTimerTime = 0;
 }
 
 std::u16string TMainFrm::ChooseOutputFile() {
-  if (SaveToComBox->currentIndex() == 0) {
-    if (SaveDlg->exec() != QDialog::Accepted || SaveDlg->selectedFiles().isEmpty()) return u"";
-    return ChangeExtKeepPath(U(SaveDlg->selectedFiles().front()), u".pdf");
+  if (SaveToComBox->ItemIndex() == 0) {
+    if (!SaveDlg->Execute()) return u"";
+    return ChangeExtKeepPath(SaveDlg->FileName, u".pdf");
   }
   const std::u16string output = SaveToFolder() + PsTitle + u".pdf";
   // An installed copy's folder is in the user's home, where nobody made it beforehand.
@@ -254,42 +173,42 @@ void TMainFrm::StartConversion(const std::u16string& input, const std::u16string
     PsTitle = ReadPsTitle(in, 1024);
     const std::u16string out = IsBlank(output) ? ChooseOutputFile() : output;
     if (PsToPdf.Convert(in, out, gsSwitches)) {
-      CreatPdfBtn->setEnabled(false);
+      CreatPdfBtn->SetEnabled(false);
     } else if (!PsToPdf.FailureText.empty()) {
-      StatusPanel->setText(Q(PsToPdf.FailureText));
+      StatusBar1->SetText(PsToPdf.FailureText);
     }
   } catch (...) {
     gui::ShowMessage(u"Convert PDF Failed");
   }
 }
 
-QString TMainFrm::StatusLine(const std::u16string& lastLine) {
-  return QStringLiteral("Processing :") + Q(StatusLineCut(lastLine));
+std::u16string TMainFrm::StatusLine(const std::u16string& lastLine) {
+  return u"Processing :" + StatusLineCut(lastLine);
 }
 
 void TMainFrm::TimerTimer() {
   const auto [count, last] = PsToPdf.Lines().CountAndLast();
-  if (count >= 2) StatusPanel->setText(StatusLine(last));
+  if (count >= 2) StatusBar1->SetText(StatusLine(last));
   const TRunState state = PsToPdf.State();
-  if (state == TRunState::FailedToStart) StatusPanel->setText(Q(PsToPdf.StartError()));
+  if (state == TRunState::FailedToStart) StatusBar1->SetText(PsToPdf.StartError());
   // Nobody can press Cancel on the hidden window of a client's job: a conversion that never got
   // under way ends it, as it ends the unattended path.
   const bool clientJobLost = clientDestination_ && state == TRunState::FailedToStart;
   if (!PsToPdf.IsRunning() || clientJobLost) {
     DeliverTerminations(/*waitForWorker=*/true);
-    close();
+    Close();
   }
 }
 
 void TMainFrm::TopTimerTimer() {
-  if (TopTimerTime >= 1) TopTimer->stop();
-  raise();
+  if (TopTimerTime >= 1) TopTimer->Stop();
+  BringToFront();
   ++TopTimerTime;
 }
 
 void TMainFrm::Button1Click() {
   PsToPdf.StopConvert();
-  close();
+  Close();
 }
 
 void TMainFrm::CreatPdfBtnClick() {
@@ -306,12 +225,12 @@ void TMainFrm::FormClose() {
 }
 
 void TMainFrm::SaveToComBoxChange() {
-  IniSettings.SetFileOutPutIdx(SaveToComBox->currentIndex());
+  IniSettings.SetFileOutPutIdx(SaveToComBox->ItemIndex());
   IniSettings.Save();
 }
 
 void TMainFrm::PdfOprComBoxChange() {
-  IniSettings.SetPdfOutOpr(PdfOprComBox->currentIndex());
+  IniSettings.SetPdfOutOpr(PdfOprComBox->ItemIndex());
   IniSettings.Save();
 }
 
@@ -332,8 +251,8 @@ void TMainFrm::DeliverTerminations(bool waitForWorker) {
 }
 
 void TMainFrm::ConversionTerminated() {
-  if (!PsToPdf.StopedByUser && PdfOprComBox->currentIndex() == 0 && !GetShareRequest(RequestMap)) {
+  if (!PsToPdf.StopedByUser && PdfOprComBox->ItemIndex() == 0 && !GetShareRequest(RequestMap)) {
     OpenDocument(PsToPdf.OutPDFFile);
   }
-  CreatPdfBtn->setEnabled(true);
+  CreatPdfBtn->SetEnabled(true);
 }

@@ -2,14 +2,6 @@
 // The main window: receives the job when first shown, lets the user choose where the PDF goes and
 // what happens after, runs the conversion with Ghostscript's latest line in the status bar, and
 // closes itself once Ghostscript has ended.
-#include <QComboBox>
-#include <QFileDialog>
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTimer>
-#include <QWidget>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -17,12 +9,13 @@
 #include <string>
 
 #include "forms/ReadPrintJob.h"
+#include "gui/Forms.h"
 #include "job/TIniSettings.h"
 #include "job/TPsToPdfUnit.h"
 #include "platform/Files.h"
 #include "record/MomeryMap.h"
 
-class TMainFrm : public QWidget {
+class TMainFrm : public gui::TForm {
  public:
   // The window works with the program's converter, settings and request block; all outlive it.
   TMainFrm(TPsToPDF& converter, TSettings& settings, TshareDataClass& requestMap);
@@ -30,21 +23,20 @@ class TMainFrm : public QWidget {
 
   std::u16string GetInputPsFilePath() const { return PsPath; }
 
-  QLabel* Image1;
-  QLabel* Label3;
-  QFrame* Panel1;
-  QLabel* Label1;
-  QComboBox* SaveToComBox;
-  QLabel* Label2;
-  QComboBox* PdfOprComBox;
-  QFrame* Panel2;
-  QPushButton* CreatPdfBtn;
-  QPushButton* Button1;
-  QStatusBar* StatusBar1;
-  QLabel* StatusPanel;  // the status bar's one panel
-  QTimer* Timer;
-  QTimer* TopTimer;
-  QFileDialog* SaveDlg;
+  gui::TImage* Image1;
+  gui::TLabel* Label3;
+  gui::TPanel* Panel1;
+  gui::TLabel* Label1;
+  gui::TComboBox* SaveToComBox;
+  gui::TLabel* Label2;
+  gui::TComboBox* PdfOprComBox;
+  gui::TPanel* Panel2;
+  gui::TButton* CreatPdfBtn;
+  gui::TButton* Button1;
+  gui::TStatusBar* StatusBar1;
+  gui::TTimer* Timer;
+  gui::TTimer* TopTimer;
+  gui::TSaveDialog* SaveDlg;
 
   std::u16string PsPath;
   std::u16string PsTitle;
@@ -68,14 +60,11 @@ class TMainFrm : public QWidget {
 
   // The status line shown for Ghostscript's latest output line: "Processing :" and the line
   // without its first and last three characters.
-  static QString StatusLine(const std::u16string& lastLine);
+  static std::u16string StatusLine(const std::u16string& lastLine);
 
  protected:
-  void setVisible(bool visible) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void Showing() override;
+  bool Closing() override;
 
  private:
   // Ends raised by the converter's worker, waiting to be carried out on the GUI thread.
@@ -100,6 +89,4 @@ class TMainFrm : public QWidget {
   // The destination of a client's request served by this window, once it serves one.
   std::optional<std::u16string> clientDestination_;
   platform::TFileStamp clientBefore_;  // what was at that destination before Ghostscript started
-  bool shownOnce_ = false;
-  bool closed_ = false;
 };

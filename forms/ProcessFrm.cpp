@@ -1,46 +1,30 @@
 #include "forms/ProcessFrm.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-
+#include "gui/Application.h"
 #include "gui/Gui.h"
-#include "gui/qt/FormStyle.h"
-#include "gui/qt/TApplication.h"
 #include "platform/Utf.h"
 
-TtReadPipProcessFrm::TtReadPipProcessFrm(QWidget* AOwner)
-    : QWidget(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setObjectName("tReadPipProcessFrm");
-  setWindowTitle(QStringLiteral("Prepare To Create PDF"));
-  setFixedSize(423, 84);
-  ApplyFormStyle(this);
+TtReadPipProcessFrm::TtReadPipProcessFrm()
+    : gui::TForm(gui::TFormKind::Dialog, u"Prepare To Create PDF", 423, 84) {
+  ProgressBar = Make<gui::TProgressBar>();
+  ProgressBar->SetBounds(18, 16, 379, 17);
+  ProgressBar->SetMax(200);
+  ProgressBar->SetPosition(0);
 
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setObjectName("ProgressBar");
-  ProgressBar->setGeometry(18, 16, 379, 17);
-  ProgressBar->setRange(0, 200);
-  ProgressBar->setValue(0);
-  ProgressBar->setTextVisible(false);
+  Label1 = Make<gui::TLabel>();
+  Label1->SetBounds(24, 40, 167, 13);
 
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(24, 40, 167, 13);
+  Button1 = Make<gui::TButton>(u"Cancel");
+  Button1->SetBounds(312, 52, 85, 22);
+  Button1->OnClick = [this] { Button1Click(); };
 
-  Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(312, 52, 85, 22);
-  connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+  Timer = Make<gui::TTimer>(300);
+  Timer->OnTimer = [this] { TimerTimer(); };
+  StartReadPipTimer = Make<gui::TTimer>(200);
+  StartReadPipTimer->OnTimer = [this] { StartReadPipTimerTimer(); };
 
-  Timer = new QTimer(this);
-  Timer->setInterval(300);
-  connect(Timer, &QTimer::timeout, this, Guarded([this] { TimerTimer(); }));
-  StartReadPipTimer = new QTimer(this);
-  StartReadPipTimer->setInterval(200);
-  connect(StartReadPipTimer, &QTimer::timeout, this, Guarded([this] { StartReadPipTimerTimer(); }));
-
-  CenterOnScreen(this);
-  Timer->start();
+  CenterOnScreen();
+  Timer->Start();
   FormCreate();
 }
 
@@ -53,44 +37,46 @@ void TtReadPipProcessFrm::FormCreate() {
 }
 
 void TtReadPipProcessFrm::FormActivate() {
-  StartReadPipTimer->start();
+  StartReadPipTimer->Start();
 }
 
-void TtReadPipProcessFrm::closeEvent(QCloseEvent* event) {
+bool TtReadPipProcessFrm::Closing() {
   // The close box of a modal dialog only sets its modal result; the dialog's loop hides it.
-  event->ignore();
-  Close();
+  CloseModal();
+  return false;
 }
 
 void TtReadPipProcessFrm::StartReadPipTimerTimer() {
-  StartReadPipTimer->stop();
+  StartReadPipTimer->Stop();
   StopedByUeser = false;
   try {
     PipReadThread->Execute();
   } catch (...) {
     // With no screen nobody can press Cancel: waiting for it would hang the job for ever.
-    if (const TApplication* app = TApplication::Instance(); app && app->BoxesToStdErr) {
+    if (const gui::TApplication* app = gui::TApplication::Instance(); app && app->BoxesToStdErr) {
       StopedByUeser = true;
-      Close();
+      CloseModal();
     }
     throw;
   }
   PsPath = PipReadThread->GetPsPath();
   pstitle = platform::FromUtf8(PipReadThread->PsTitle);
-  Close();
+  CloseModal();
 }
 
 void TtReadPipProcessFrm::TimerTimer() {
   if (StopedByUeser) {
-    Close();
-    setWindowTitle(QStringLiteral("onclosed"));
+    CloseModal();
+    SetCaption(u"onclosed");
   }
   if (PipReadThread) {
-    Label1->setText(QStringLiteral("Loading: %1KB").arg(PipReadThread->ReadedSize() / 1024));
+    Label1->SetCaption(u"Loading: " +
+                       platform::FromUtf8(std::to_string(PipReadThread->ReadedSize() / 1024)) +
+                       u"KB");
   }
-  int position = ProgressBar->value() + 10;
-  if (position >= ProgressBar->maximum()) position = 0;
-  ProgressBar->setValue(position);
+  int position = ProgressBar->Position() + 10;
+  if (position >= ProgressBar->Max()) position = 0;
+  ProgressBar->SetPosition(position);
 }
 
 void TtReadPipProcessFrm::Button1Click() {
@@ -98,21 +84,18 @@ void TtReadPipProcessFrm::Button1Click() {
   StopedByUeser = true;
   // The copy goes on to read one more block, and a slow port may keep it waiting there with no
   // timer tick to show the dialog is closing: the caption changes now, before that read.
-  setWindowTitle(QStringLiteral("onclosed"));
+  SetCaption(u"onclosed");
 }
 
 int TtReadPipProcessFrm::ShowModal() {
   ModalResult = mrNone;
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  raise();
-  activateWindow();
+  SetModal(true);
+  Show();
+  Activate();
   // The dialog is the program's active form from here on, whichever window of the desktop has the
   // keyboard: a print job started in the background must not wait for the user to click it.
   FormActivate();
-  while (ModalResult == mrNone) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  hide();
+  while (ModalResult == mrNone) gui::WaitForMessages();
+  Hide();
   return ModalResult;
 }

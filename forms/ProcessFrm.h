@@ -1,24 +1,20 @@
 #pragma once
 // The "Prepare To Create PDF" dialog: runs the spool reader 200 ms after it becomes active, shows
 // the kilobytes received and a bar that keeps moving, and offers Cancel.
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "gui/Forms.h"
 #include "job/PipThreadUnit.h"
 
 // Modal results, as the framework's forms know them.
 constexpr int mrNone = 0;
 constexpr int mrCancel = 2;
 
-class TtReadPipProcessFrm : public QWidget {
+class TtReadPipProcessFrm : public gui::TForm {
  public:
-  explicit TtReadPipProcessFrm(QWidget* AOwner = nullptr);
+  TtReadPipProcessFrm();
   ~TtReadPipProcessFrm() override;
 
   // Shows the dialog modally and runs messages until its modal result is set, then hides it.
@@ -36,11 +32,11 @@ class TtReadPipProcessFrm : public QWidget {
 
   bool StopedByUeser = false;
 
-  QLabel* Label1;
-  QPushButton* Button1;
-  QProgressBar* ProgressBar;
-  QTimer* Timer;
-  QTimer* StartReadPipTimer;
+  gui::TProgressBar* ProgressBar;
+  gui::TLabel* Label1;
+  gui::TButton* Button1;
+  gui::TTimer* Timer;
+  gui::TTimer* StartReadPipTimer;
 
   // Handlers.
   void FormCreate();
@@ -50,14 +46,13 @@ class TtReadPipProcessFrm : public QWidget {
   void Button1Click();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  bool Closing() override;
 
  private:
   // A modal form closes by taking a modal result; the loop that shows it ends on it.
-  void Close() { ModalResult = mrCancel; }
+  void CloseModal() { ModalResult = mrCancel; }
 
   std::u16string PsPath;
   std::unique_ptr<TPipReadThread> PipReadThread;
   std::u16string pstitle;
-  bool activated_ = false;
 };

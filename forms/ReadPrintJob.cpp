@@ -6,16 +6,16 @@
 #include "gui/Gui.h"
 #include "job/ReceiveJob.h"
 
-bool ReadPrintJob(QWidget* Owner, std::u16string& PsPath, std::u16string& PsTitle) {
+bool ReadPrintJob(gui::TForm* Owner, std::u16string& PsPath, std::u16string& PsTitle) {
   try {
     bool verdict = true;
-    auto dialog = std::make_unique<TtReadPipProcessFrm>(Owner);
+    auto dialog = std::make_unique<TtReadPipProcessFrm>();
     dialog->ShowModal();
     PsPath = dialog->GetPsPath();
     PsTitle = dialog->GetPsTitle();
     // The outputs are stored first: the owner's close handler deletes the file its path names.
     if (dialog->StopedByUeser) {
-      if (Owner) Owner->close();
+      if (Owner) Owner->Close();
       verdict = false;
     }
     if (!JobReceived(dialog->ReadPipByte(), dialog->ReadFailed())) verdict = false;

@@ -9,6 +9,8 @@ namespace gui {
 
 // Dispatches every pending GUI message, then returns.
 void ProcessMessages();
+// Waits for at least one GUI message, then dispatches every pending one.
+void WaitForMessages();
 // The simple message box: the text and an OK button, modal.
 void ShowMessage(const std::u16string& text);
 // Runs `call` on the GUI thread when its message loop next dispatches; safe from any thread.

@@ -1,4 +1,4 @@
-#include "gui/qt/PngImage.h"
+#include "gui/PngImage.h"
 
 #include <QImageReader>
 #include <stdexcept>

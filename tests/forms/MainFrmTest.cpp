@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
@@ -82,11 +84,11 @@ class MainFrmTest : public ::testing::Test {
       PutSlotText(static_cast<PSharedData>(request->Data())->DocDesPath, FromUtf8(destination));
       go = true;
     });
-    w.show();
+    w.Show();
     client.join();
   }
   bool ClosesWithin(TMainFrm& w, std::chrono::milliseconds t) {
-    return WaitUntil([&] { return !w.isVisible(); }, t);
+    return WaitUntil([&] { return !w.Visible(); }, t);
   }
 
   TTempDir tmp, tools, out;
@@ -100,42 +102,43 @@ class MainFrmTest : public ::testing::Test {
 TEST_F(MainFrmTest, LooksAsDesigned) {
   TJobOnStdin job(ReadFileBytes(SampleJobPath()));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  EXPECT_EQ(w.windowTitle(), "ZEL PDF Writer");
-  EXPECT_EQ(w.size(), QSize(378, 254));
-  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(w.Image1->geometry(), QRect(0, 0, 378, 105));
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(323, 112));
-  EXPECT_TRUE(w.Image1->pixmap().hasAlphaChannel());
-  EXPECT_EQ(w.Panel1->geometry(), QRect(0, 105, 378, 81));
-  EXPECT_EQ(w.Panel2->geometry(), QRect(0, 186, 378, 49));
-  EXPECT_EQ(w.StatusBar1->geometry(), QRect(0, 235, 378, 19));
-  EXPECT_EQ(w.CreatPdfBtn->geometry(), QRect(184, 13, 75, 25));
-  EXPECT_EQ(w.Button1->geometry(), QRect(279, 13, 75, 25));
-  EXPECT_EQ(w.SaveToComBox->geometry(), QRect(160, 17, 194, 21));
-  EXPECT_EQ(w.PdfOprComBox->geometry(), QRect(160, 44, 194, 21));
-  EXPECT_TRUE(w.CreatPdfBtn->isDefault());
-  EXPECT_EQ(w.SaveToComBox->itemText(1), "Save To: " + QString::fromStdString(pdfOut) + "/");
-  EXPECT_EQ(w.Label3->text(), QString::fromUtf16(HomePageAddress.data(), HomePageAddress.size()));
-  w.close();
+  w.Show();
+  EXPECT_EQ(w.Caption(), u"ZEL PDF Writer");
+  EXPECT_EQ(QtOf(w)->size(), QSize(378, 254));
+  EXPECT_TRUE(QtOf(w)->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(QtOf(w)->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(w.Image1->Bounds(), (gui::TRect{0, 0, 378, 105}));
+  EXPECT_EQ(QtOf<QLabel>(w.Image1)->pixmap().size(), QSize(323, 112));
+  EXPECT_TRUE(QtOf<QLabel>(w.Image1)->pixmap().hasAlphaChannel());
+  EXPECT_EQ(w.Panel1->Bounds(), (gui::TRect{0, 105, 378, 81}));
+  EXPECT_EQ(w.Panel2->Bounds(), (gui::TRect{0, 186, 378, 49}));
+  EXPECT_EQ(w.StatusBar1->Bounds(), (gui::TRect{0, 235, 378, 19}));
+  EXPECT_EQ(w.CreatPdfBtn->Bounds(), (gui::TRect{184, 13, 75, 25}));
+  EXPECT_EQ(w.Button1->Bounds(), (gui::TRect{279, 13, 75, 25}));
+  EXPECT_EQ(w.SaveToComBox->Bounds(), (gui::TRect{160, 17, 194, 21}));
+  EXPECT_EQ(w.PdfOprComBox->Bounds(), (gui::TRect{160, 44, 194, 21}));
+  EXPECT_TRUE(w.CreatPdfBtn->Default());
+  EXPECT_EQ(QtText(w.SaveToComBox->Item(1)), "Save To: " + QString::fromStdString(pdfOut) + "/");
+  EXPECT_EQ(QtText(w.Label3->Caption()),
+            QString::fromUtf16(HomePageAddress.data(), HomePageAddress.size()));
+  w.Close();
 }
 
 TEST_F(MainFrmTest, StatusLineCutsThreeCharactersFromEachEnd) {
-  EXPECT_EQ(TMainFrm::StatusLine(u"abcdefgh"), "Processing :de");
-  EXPECT_EQ(TMainFrm::StatusLine(u"abcdef"), "Processing :");
-  EXPECT_EQ(TMainFrm::StatusLine(u""), "Processing :");
+  EXPECT_EQ(TMainFrm::StatusLine(u"abcdefgh"), u"Processing :de");
+  EXPECT_EQ(TMainFrm::StatusLine(u"abcdef"), u"Processing :");
+  EXPECT_EQ(TMainFrm::StatusLine(u""), u"Processing :");
 }
 
 TEST_F(MainFrmTest, OutOfRangeChoicesSaveToTheFolderAndOpenNothing) {
   Choose(5, 5);
   TJobOnStdin job(ReadFileBytes(SampleJobPath()));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  EXPECT_EQ(w.SaveToComBox->currentIndex(), -1);
-  EXPECT_EQ(w.PdfOprComBox->currentIndex(), -1);
-  QTest::mouseClick(w.CreatPdfBtn, Qt::LeftButton);
-  EXPECT_FALSE(w.CreatPdfBtn->isEnabled());
+  w.Show();
+  EXPECT_EQ(w.SaveToComBox->ItemIndex(), -1);
+  EXPECT_EQ(w.PdfOprComBox->ItemIndex(), -1);
+  QTest::mouseClick(QtOf(w.CreatPdfBtn), Qt::LeftButton);
+  EXPECT_FALSE(w.CreatPdfBtn->Enabled());
   ASSERT_TRUE(ClosesWithin(w, 30s));
   EXPECT_EQ(PdfPageCount(pdfOut + "/QuarterlyReport_2024_Q1.pdf"), 3);
   EXPECT_EQ(Opened(), "");
@@ -147,8 +150,8 @@ TEST_F(MainFrmTest, OpenPdfChoiceOpensTheFinishedPdfBeforeTheWindowCloses) {
   Choose(1, 0);
   TJobOnStdin job(SlowJob("Opened Report", 2, 2000000));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  QTest::mouseClick(w.CreatPdfBtn, Qt::LeftButton);
+  w.Show();
+  QTest::mouseClick(QtOf(w.CreatPdfBtn), Qt::LeftButton);
   ASSERT_TRUE(ClosesWithin(w, 30s));
   // The end that the worker raised was carried out before the window went.
   EXPECT_EQ(OpenedEventually(), pdfOut + "/OpenedReport.pdf\n");
@@ -164,19 +167,20 @@ TEST_F(MainFrmTest, SaveDialogNamesEndInPdf) {
   for (const auto& [typed, written] : cases) {
     TJobOnStdin job(ReadFileBytes(SampleJobPath()));
     TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-    w.show();
+    w.Show();
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&, typed = typed] {
-      if (w.SaveDlg->isVisible()) {
+      auto* dialog = static_cast<QFileDialog*>(w.SaveDlg->Native());
+      if (dialog && dialog->isVisible()) {
         // As a user does: go to the folder, type the name, press Enter.
-        w.SaveDlg->setDirectory(QString::fromStdString(out.Path()));
-        auto* name = w.SaveDlg->findChild<QLineEdit*>("fileNameEdit");
+        dialog->setDirectory(QString::fromStdString(out.Path()));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         name->setText(QString::fromStdString(typed));
         QTest::keyClick(name, Qt::Key_Return);
       }
     });
     answer.start(20);
-    QTest::mouseClick(w.CreatPdfBtn, Qt::LeftButton);
+    QTest::mouseClick(QtOf(w.CreatPdfBtn), Qt::LeftButton);
     EXPECT_EQ(ToUtf8(PsToPdf->OutPDFFile), out / written);
     ASSERT_TRUE(ClosesWithin(w, 30s));
     EXPECT_EQ(PdfPageCount(out / written), 3) << typed;
@@ -189,58 +193,59 @@ TEST_F(MainFrmTest, CancelledSaveDialogStartsNothing) {
   Choose(0, 1);
   TJobOnStdin job(ReadFileBytes(SampleJobPath()));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
+  w.Show();
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (w.SaveDlg->isVisible()) w.SaveDlg->reject();
+    auto* dialog = static_cast<QFileDialog*>(w.SaveDlg->Native());
+    if (dialog && dialog->isVisible()) dialog->reject();
   });
   answer.start(20);
-  QTest::mouseClick(w.CreatPdfBtn, Qt::LeftButton);
-  EXPECT_TRUE(w.CreatPdfBtn->isEnabled());
+  QTest::mouseClick(QtOf(w.CreatPdfBtn), Qt::LeftButton);
+  EXPECT_TRUE(w.CreatPdfBtn->Enabled());
   EXPECT_EQ(PsToPdf->State(), TRunState::NotStarted);
   Pump(1200ms);
-  EXPECT_TRUE(w.isVisible());
-  w.close();
+  EXPECT_TRUE(w.Visible());
+  w.Close();
 }
 
 TEST_F(MainFrmTest, WindowWaitsForTheUserAndPullsItselfToTheFrontTwice) {
   TJobOnStdin job(ReadFileBytes(SampleJobPath()));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  EXPECT_TRUE(w.TopTimer->isActive());
+  w.Show();
+  EXPECT_TRUE(w.TopTimer->Enabled());
   Pump(3500ms);  // seven ticks of the window's timer, three seconds of the front timer
-  EXPECT_TRUE(w.isVisible()) << "no conversion started: the window stays";
+  EXPECT_TRUE(w.Visible()) << "no conversion started: the window stays";
   EXPECT_EQ(w.TopTimerTime, 2);
-  EXPECT_FALSE(w.TopTimer->isActive());
-  EXPECT_TRUE(w.StatusPanel->text().isEmpty());
-  w.close();
+  EXPECT_FALSE(w.TopTimer->Enabled());
+  EXPECT_TRUE(w.StatusBar1->Text().empty());
+  w.Close();
 }
 
 TEST_F(MainFrmTest, FailedIntakeLeavesOnlyCancel) {
   TJobOnStdin job(std::string(20, 'x'));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_FALSE(w.CreatPdfBtn->isEnabled());
+  w.Show();
+  EXPECT_TRUE(w.Visible());
+  EXPECT_FALSE(w.CreatPdfBtn->Enabled());
   Pump(1500ms);
-  EXPECT_FALSE(w.TopTimer->isActive());
+  EXPECT_FALSE(w.TopTimer->Enabled());
   EXPECT_EQ(w.TopTimerTime, 0);
-  QTest::mouseClick(w.Button1, Qt::LeftButton);
-  EXPECT_FALSE(w.isVisible());
+  QTest::mouseClick(QtOf(w.Button1), Qt::LeftButton);
+  EXPECT_FALSE(w.Visible());
 }
 
 TEST_F(MainFrmTest, CancelDuringAConversionClosesAtOnceAndOpensNothing) {
   Choose(1, 0);
   TJobOnStdin job(SlowJob("Cancelled", 6));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  QTest::mouseClick(w.CreatPdfBtn, Qt::LeftButton);
+  w.Show();
+  QTest::mouseClick(QtOf(w.CreatPdfBtn), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return PsToPdf->Lines().Count() >= 2; }));
   // The status bar follows Ghostscript's output meanwhile.
-  ASSERT_TRUE(
-      WaitUntil([&] { return w.StatusPanel->text().startsWith("Processing :king on step"); }));
-  QTest::mouseClick(w.Button1, Qt::LeftButton);
-  EXPECT_FALSE(w.isVisible());
+  ASSERT_TRUE(WaitUntil(
+      [&] { return QtText(w.StatusBar1->Text()).startsWith("Processing :king on step"); }));
+  QTest::mouseClick(QtOf(w.Button1), Qt::LeftButton);
+  EXPECT_FALSE(w.Visible());
   ASSERT_TRUE(WaitUntil([&] { return !PsToPdf->IsRunning(); }, 30s));
   PsToPdf->WaitForWorker();
   Pump(600ms);
@@ -253,13 +258,13 @@ TEST_F(MainFrmTest, RequestPostedDuringIntakeConvertsUnseenToItsDestination) {
   std::unique_ptr<platform::TSharedBlock> request;
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
   ShowWithRequestPostedDuringIntake(w, ReadFileBytes(SampleJobPath()), destination, request);
-  EXPECT_TRUE(w.Panel1->isHidden());
-  EXPECT_EQ(w.frameGeometry().height(), 200);
-  EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
-  EXPECT_EQ(w.Panel2->geometry().top(), 105);
+  EXPECT_TRUE(!w.Panel1->Visible());
+  EXPECT_EQ(w.WindowHeight(), 200);
+  EXPECT_TRUE(w.Minimized());
+  EXPECT_EQ(w.Panel2->Bounds().Top, 105);
   // scripts/screenshots asks for a picture of the shrunken window, which is never on screen.
   if (const char* shots = std::getenv("ZEL_SCREENSHOT_DIR")) {
-    w.grab().save(QString::fromLocal8Bit(shots) + "/main-window-200.png");
+    QtOf(w)->grab().save(QString::fromLocal8Bit(shots) + "/main-window-200.png");
   }
   ASSERT_TRUE(ClosesWithin(w, 30s));
   EXPECT_EQ(PdfPageCount(destination), 3);
@@ -287,39 +292,39 @@ TEST_F(MainFrmTest, FailedJobOfARequestPostedDuringIntakeIsCleanedUpAsUnattended
 TEST_F(MainFrmTest, ChangingAChoiceWritesTheSettingsFileAtOnce) {
   TJobOnStdin job(ReadFileBytes(SampleJobPath()));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
-  w.PdfOprComBox->setFocus();
-  QTest::keyClick(w.PdfOprComBox, Qt::Key_Down);
+  w.Show();
+  w.PdfOprComBox->SetFocus();
+  QTest::keyClick(QtOf(w.PdfOprComBox), Qt::Key_Down);
   EXPECT_EQ(ReadFileBytes(tmp / "ZelPDFWriter.ini"), "[Settings]\r\nPdfOutOprIdx=1\r\n\r\n");
-  QTest::keyClick(w.SaveToComBox, Qt::Key_Down);
+  QTest::keyClick(QtOf(w.SaveToComBox), Qt::Key_Down);
   EXPECT_EQ(ReadFileBytes(tmp / "ZelPDFWriter.ini"),
             "[Settings]\r\nPdfOutOprIdx=1\r\nSaveAsIdx=1\r\n\r\n");
-  w.close();
+  w.Close();
   // The next job starts with the changed choices.
   TJobOnStdin next(ReadFileBytes(SampleJobPath()));
   IniSettings = std::make_unique<TSettings>(FromUtf8(tmp / "ZelPDFWriter.ini"));
   TMainFrm again(*PsToPdf, *IniSettings, RequestMap);
-  again.show();
-  EXPECT_EQ(again.SaveToComBox->currentIndex(), 1);
-  EXPECT_EQ(again.PdfOprComBox->currentIndex(), 1);
-  again.close();
+  again.Show();
+  EXPECT_EQ(again.SaveToComBox->ItemIndex(), 1);
+  EXPECT_EQ(again.PdfOprComBox->ItemIndex(), 1);
+  again.Close();
 }
 
 TEST_F(MainFrmTest, MissingGhostscriptIsShownAndTheWindowStaysReady) {
   Choose(1, 1);
   TJobOnStdin job(ReadFileBytes(SampleJobPath()));
   TMainFrm w(*PsToPdf, *IniSettings, RequestMap);
-  w.show();
+  w.Show();
   ::setenv("PATH", tools.Path().c_str(), 1);
   TBoxWatcher boxes;
-  QTest::mouseClick(w.CreatPdfBtn, Qt::LeftButton);
+  QTest::mouseClick(QtOf(w.CreatPdfBtn), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.isEmpty(); }, 5s));
   EXPECT_EQ(boxes.Texts.front(), "Convert PDF Failed");
-  EXPECT_EQ(w.StatusPanel->text(), "Ghostscript was not found");
-  EXPECT_TRUE(w.CreatPdfBtn->isEnabled());
+  EXPECT_EQ(w.StatusBar1->Text(), u"Ghostscript was not found");
+  EXPECT_TRUE(w.CreatPdfBtn->Enabled());
   Pump(700ms);
-  EXPECT_TRUE(w.isVisible());
-  w.close();
+  EXPECT_TRUE(w.Visible());
+  w.Close();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -24,7 +25,8 @@ using namespace std::chrono_literals;
 
 TtReadPipProcessFrm* Dialog() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* d = dynamic_cast<TtReadPipProcessFrm*>(w); d && d->isVisible()) return d;
+    auto* d = dynamic_cast<TtReadPipProcessFrm*>(gui::TForm::FromNative(w));
+    if (d && d->Visible()) return d;
   }
   return nullptr;
 }
@@ -61,20 +63,20 @@ class ProcessFrmTest : public ::testing::Test {
 
 TEST_F(ProcessFrmTest, LooksAsDesigned) {
   TtReadPipProcessFrm form;
-  EXPECT_EQ(form.windowTitle(), "Prepare To Create PDF");
-  EXPECT_EQ(form.size(), QSize(423, 84));
-  EXPECT_EQ(form.ProgressBar->geometry(), QRect(18, 16, 379, 17));
-  EXPECT_EQ(form.ProgressBar->maximum(), 200);
-  EXPECT_EQ(form.Label1->geometry(), QRect(24, 40, 167, 13));
-  EXPECT_EQ(form.Button1->geometry(), QRect(312, 52, 85, 22));
-  EXPECT_EQ(form.Button1->text(), "Cancel");
-  EXPECT_EQ(form.font().family(), "Tahoma");
-  EXPECT_EQ(form.font().pixelSize(), 11);
-  EXPECT_TRUE(form.Timer->isActive());
-  EXPECT_FALSE(form.StartReadPipTimer->isActive());
-  EXPECT_TRUE(form.Label1->text().isEmpty());
-  EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form.Caption(), u"Prepare To Create PDF");
+  EXPECT_EQ(QtOf(form)->size(), QSize(423, 84));
+  EXPECT_EQ(form.ProgressBar->Bounds(), (gui::TRect{18, 16, 379, 17}));
+  EXPECT_EQ(form.ProgressBar->Max(), 200);
+  EXPECT_EQ(form.Label1->Bounds(), (gui::TRect{24, 40, 167, 13}));
+  EXPECT_EQ(form.Button1->Bounds(), (gui::TRect{312, 52, 85, 22}));
+  EXPECT_EQ(form.Button1->Caption(), u"Cancel");
+  EXPECT_EQ(QtOf(form)->font().family(), "Tahoma");
+  EXPECT_EQ(QtOf(form)->font().pixelSize(), 11);
+  EXPECT_TRUE(form.Timer->Enabled());
+  EXPECT_FALSE(form.StartReadPipTimer->Enabled());
+  EXPECT_TRUE(form.Label1->Caption().empty());
+  EXPECT_FALSE(QtOf(form)->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(QtOf(form)->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(ProcessFrmTest, JobInChunksShowsWholeKilobytesAndArrivesWhole) {
@@ -94,12 +96,12 @@ TEST_F(ProcessFrmTest, JobInChunksShowsWholeKilobytesAndArrivesWhole) {
   QList<int> bars;
   TWhileShown watch([&](TtReadPipProcessFrm& d) {
     if (!shown) {
-      QObject::connect(d.ProgressBar, &QProgressBar::valueChanged, [&](int v) { bars << v; });
+      QObject::connect(QtOf<QProgressBar>(d.ProgressBar), &QProgressBar::valueChanged,
+                       [&](int v) { bars << v; });
       shown = true;
     }
-    if (!d.Label1->text().isEmpty() && (labels.isEmpty() || labels.back() != d.Label1->text())) {
-      labels << d.Label1->text();
-    }
+    const QString label = QtText(d.Label1->Caption());
+    if (!label.isEmpty() && (labels.isEmpty() || labels.back() != label)) labels << label;
   });
   EXPECT_TRUE(ReadPrintJob(nullptr, path, title));
   EXPECT_EQ(ReadFileBytes(platform::ToUtf8(path)), job);
@@ -117,15 +119,16 @@ TEST_F(ProcessFrmTest, CancelDuringASlowJobEndsAfterOneMoreBlock) {
   std::vector<TJobOnStdin::TChunk> chunks;
   for (int i = 0; i < 200; ++i) chunks.push_back({std::string(1024, 'c'), 400ms});
   TJobOnStdin input(std::move(chunks));
-  QWidget owner;
-  owner.show();
+  gui::TForm owner(gui::TFormKind::MainWindow, u"owner", 100, 100);
+  owner.Show();
   int64_t atClick = -1;
   QStringList captions;
   TWhileShown watch([&](TtReadPipProcessFrm& d) {
     if (atClick >= 0 || d.ReadPipByte() < 2048) return;
     atClick = d.ReadPipByte();
-    QObject::connect(&d, &QWidget::windowTitleChanged, [&](const QString& t) { captions << t; });
-    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    QObject::connect(QtOf(d), &QWidget::windowTitleChanged,
+                     [&](const QString& t) { captions << t; });
+    QTest::mouseClick(QtOf(d.Button1), Qt::LeftButton);
   });
   EXPECT_FALSE(ReadPrintJob(&owner, path, title));
   ASSERT_GE(atClick, 2048);
@@ -133,18 +136,18 @@ TEST_F(ProcessFrmTest, CancelDuringASlowJobEndsAfterOneMoreBlock) {
   EXPECT_EQ(spooled - atClick, 1024) << "one more block after Cancel";
   EXPECT_EQ(spooled, 1024 + atClick) << "the count the dialog shows is the file's size";
   EXPECT_EQ(captions, QStringList{"onclosed"});
-  EXPECT_FALSE(owner.isVisible()) << "the owner window is asked to close";
+  EXPECT_FALSE(owner.Visible()) << "the owner window is asked to close";
 }
 
 TEST_F(ProcessFrmTest, CloseBoxBeforeTheCopyStartsGivesNoJob) {
   TJobOnStdin input({{"%!PS-Adobe-3.0 plenty of bytes here\n", 0ms}});
-  QWidget owner;
-  owner.show();
-  TWhileShown watch([&](TtReadPipProcessFrm& d) { d.close(); });
+  gui::TForm owner(gui::TFormKind::MainWindow, u"owner", 100, 100);
+  owner.Show();
+  TWhileShown watch([&](TtReadPipProcessFrm& d) { d.Close(); });
   EXPECT_FALSE(ReadPrintJob(&owner, path, title));
   EXPECT_EQ(path, u"");
   EXPECT_EQ(SpoolFiles(), 0u);
-  EXPECT_TRUE(owner.isVisible()) << "the owner stays open";
+  EXPECT_TRUE(owner.Visible()) << "the owner stays open";
 }
 
 TEST_F(ProcessFrmTest, MoreThanTwentyBytesMakeAJob) {
@@ -167,9 +170,9 @@ TEST_F(ProcessFrmTest, UncreatableSpoolFileShowsTheErrorAndWaitsForCancel) {
     if (boxes.Texts.isEmpty()) return;
     if (!stillUp) {
       stillUp = true;
-      QTimer::singleShot(700, &d, [&d, &label] {
-        label = d.Label1->text();
-        QTest::mouseClick(d.Button1, Qt::LeftButton);
+      QTimer::singleShot(700, QtOf(d), [&d, &label] {
+        label = QtText(d.Label1->Caption());
+        QTest::mouseClick(QtOf(d.Button1), Qt::LeftButton);
       });
     }
   });

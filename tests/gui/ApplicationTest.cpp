@@ -1,5 +1,5 @@
 // The GUI application object: message loop, forms, and the error box for escaping errors.
-#include "gui/qt/TApplication.h"
+#include "gui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,16 @@ namespace {
 
 TEST(Application, ErrorEscapingAHandlerIsShownAndTheWindowStaysOpen) {
   TBoxWatcher boxes;
-  QPushButton button("Throw");
-  QObject::connect(&button, &QPushButton::clicked, Guarded([] {
-    throw std::runtime_error("Cannot create file \"/x\". Disk full");
-  }));
-  button.show();
-  QTest::mouseClick(&button, Qt::LeftButton);
+  gui::TForm form(gui::TFormKind::Dialog, u"form", 200, 100);
+  auto* button = form.Make<gui::TButton>(u"Throw");
+  button->OnClick = [] { throw std::runtime_error("Cannot create file \"/x\". Disk full"); };
+  form.Show();
+  QTest::mouseClick(QtOf(button), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.isEmpty(); }));
   EXPECT_EQ(boxes.Texts.front(), "Cannot create file \"/x\". Disk full");
-  EXPECT_TRUE(button.isVisible());
+  EXPECT_TRUE(form.Visible());
 
-  // An unguarded timer handler is caught by the application itself; the timer goes on ticking.
+  // A handler Qt calls directly is caught by the application itself; the timer goes on ticking.
   int ticks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -38,7 +37,7 @@ TEST(Application, ErrorEscapingAHandlerIsShownAndTheWindowStaysOpen) {
 }
 
 TEST(Application, RunReturnsAtOnceWithoutAMainWindow) {
-  TApplication* app = TApplication::Instance();
+  gui::TApplication* app = gui::TApplication::Instance();
   ASSERT_NE(app, nullptr);
   ASSERT_EQ(app->MainForm(), nullptr);
   QElapsedTimer clock;
@@ -48,14 +47,14 @@ TEST(Application, RunReturnsAtOnceWithoutAMainWindow) {
 }
 
 TEST(Application, RunEndsWhenTheMainWindowCloses) {
-  TApplication* app = TApplication::Instance();
-  auto* main = app->CreateForm<QWidget>();
-  auto* second = app->CreateForm<QWidget>();
+  gui::TApplication* app = gui::TApplication::Instance();
+  auto* main = app->CreateForm<gui::TForm>(gui::TFormKind::MainWindow, u"main", 200, 100);
+  auto* second = app->CreateForm<gui::TForm>(gui::TFormKind::Dialog, u"second", 200, 100);
   EXPECT_EQ(app->MainForm(), main);
-  QTimer::singleShot(100, second, [second] { second->show(); });
-  QTimer::singleShot(200, main, [main] { main->close(); });
+  QTimer::singleShot(100, QtOf(*second), [second] { second->Show(); });
+  QTimer::singleShot(200, QtOf(*main), [main] { main->Close(); });
   app->Run();
-  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(main->Visible());
   app->DestroyForms();
   EXPECT_EQ(app->MainForm(), nullptr);
 }
