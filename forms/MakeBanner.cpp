@@ -1,5 +1,7 @@
 // Draws the main window's banner: 323 x 112 pixels with an alpha channel. Run at build time; the
-// PNG it writes is compiled into the program. Usage: make-banner OUT.png
+// PNG it writes is compiled into the program. Usage: make-banner OUT.png [OUT.bmp]
+// The bitmap, for the Windows program, is the banner laid on the forms' button-face grey (a
+// static control draws a bitmap without its alpha).
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -7,7 +9,7 @@
 #include <QPainterPath>
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2 && argc != 3) return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QImage image(323, 112, QImage::Format_ARGB32);
@@ -60,5 +62,14 @@ int main(int argc, char** argv) {
   p.drawText(QRectF(97, 70, 220, 20), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Print anything to PDF"));
   p.end();
-  return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+  if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) return 1;
+  if (argc == 3) {
+    QImage laid(image.size(), QImage::Format_RGB32);
+    laid.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter over(&laid);
+    over.drawImage(0, 0, image);
+    over.end();
+    if (!laid.save(QString::fromLocal8Bit(argv[2]), "BMP")) return 1;
+  }
+  return 0;
 }

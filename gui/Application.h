@@ -57,8 +57,11 @@ class TApplication {
   void MainFormClosed();
 
  private:
+  static void SetInstance(TApplication* app);
   void AdoptForm(std::unique_ptr<TForm> form);
   void Box(const std::u16string& text, bool error);
+  // The toolkit's own message box.
+  void NativeBox(const std::u16string& text, bool error);
 
   struct TImpl;
   std::unique_ptr<TImpl> impl_;

@@ -22,6 +22,8 @@ using TNotifyEvent = std::function<void()>;
 
 class TForm;
 class TWidgetImpl;
+// The toolkit's own state of a form, defined by each implementation.
+struct TFormImpl;
 
 // A control on a form or on a panel.
 class TControl {
@@ -228,9 +230,7 @@ class TForm {
   friend class TTimer;
   friend class TSaveDialog;
   friend class TWidgetImpl;
-  friend struct TFormAccess;
-  struct TImpl;
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<struct TFormImpl> impl_;
   std::vector<std::shared_ptr<void>> owned_;  // destroyed newest first, before the window
 };
 

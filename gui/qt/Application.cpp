@@ -15,8 +15,6 @@ namespace gui {
 
 namespace {
 
-TApplication* gInstance = nullptr;
-
 QString Q(const std::u16string& s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -30,9 +28,9 @@ class TQtApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-      if (gInstance) gInstance->ShowException(e);
+      if (TApplication* app = TApplication::Instance()) app->ShowException(e);
     } catch (...) {
-      if (gInstance) gInstance->ShowException(u"Unknown error");
+      if (TApplication* app = TApplication::Instance()) app->ShowException(u"Unknown error");
     }
     return false;
   }
@@ -83,16 +81,12 @@ TApplication::TApplication(const char* argv0) : impl_(std::make_unique<TImpl>())
   impl_->Argv[2] = impl_->Platforms.data();
   impl_->App = std::make_unique<TQtApplication>(impl_->Argc, impl_->Argv);
   impl_->App->setQuitOnLastWindowClosed(false);
-  gInstance = this;
+  SetInstance(this);
 }
 
 TApplication::~TApplication() {
   DestroyForms();
-  gInstance = nullptr;
-}
-
-TApplication* TApplication::Instance() {
-  return gInstance;
+  SetInstance(nullptr);
 }
 
 bool TApplication::HasScreen() const {
@@ -102,11 +96,6 @@ bool TApplication::HasScreen() const {
 
 void TApplication::Initialize() {
   QCoreApplication::setApplicationName(Q(Title));
-}
-
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-  if (!mainForm_) mainForm_ = form.get();
-  forms_.push_back(std::move(form));
 }
 
 void TApplication::Run() {
@@ -119,40 +108,18 @@ void TApplication::MainFormClosed() {
   QCoreApplication::quit();
 }
 
-void TApplication::DestroyForms() {
-  while (!forms_.empty()) forms_.pop_back();
-  mainForm_ = nullptr;
-}
-
-void TApplication::ShowMessage(const std::u16string& text) {
-  Box(text, false);
-}
-
-void TApplication::ShowException(const std::exception& error) {
-  ShowException(platform::FromUtf8(error.what()));
-}
-
-void TApplication::ShowException(const std::u16string& message) {
-  Box(message, true);
-}
-
-void TApplication::Box(const std::u16string& text, bool error) {
-  if (BoxesToStdErr) {
-    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(Title).c_str(),
-                 platform::ToUtf8(text).c_str());
-    return;
-  }
+void TApplication::NativeBox(const std::u16string& text, bool error) {
   QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, Q(Title), Q(text),
                   QMessageBox::Ok);
   box.exec();
 }
 
 void ProcessMessages() {
-  if (gInstance) QCoreApplication::processEvents();
+  if (TApplication::Instance()) QCoreApplication::processEvents();
 }
 
 void WaitForMessages() {
-  if (gInstance) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (TApplication::Instance()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void QueueOnGuiThread(std::function<void()> call) {
@@ -162,8 +129,8 @@ void QueueOnGuiThread(std::function<void()> call) {
 }
 
 void ShowMessage(const std::u16string& text) {
-  if (gInstance) {
-    gInstance->ShowMessage(text);
+  if (TApplication* app = TApplication::Instance()) {
+    app->ShowMessage(text);
   } else {
     std::fprintf(stderr, "%s\n", platform::ToUtf8(text).c_str());
   }

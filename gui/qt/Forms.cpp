@@ -105,7 +105,7 @@ class TFormWidget : public QWidget {
   }
 };
 
-struct TForm::TImpl {
+struct TFormImpl {
   TFormWidget* W = nullptr;  // deleted by the form after its controls
 };
 
@@ -376,7 +376,7 @@ void* TSaveDialog::Native() const {
 // ---- TForm
 
 TForm::TForm(TFormKind kind, const std::u16string& caption, int clientWidth, int clientHeight)
-    : impl_(std::make_unique<TImpl>()) {
+    : impl_(std::make_unique<TFormImpl>()) {
   Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint;
   flags |= kind == TFormKind::Dialog
@@ -479,17 +479,6 @@ void* TForm::Native() const {
 TForm* TForm::FromNative(void* native) {
   auto* w = dynamic_cast<TFormWidget*>(static_cast<QWidget*>(native));
   return w ? w->Owner : nullptr;
-}
-
-void RunGuarded(const TNotifyEvent& handler) noexcept {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    if (TApplication* app = TApplication::Instance()) app->ShowException(e);
-  } catch (...) {
-    if (TApplication* app = TApplication::Instance()) app->ShowException(u"Unknown error");
-  }
 }
 
 }  // namespace gui

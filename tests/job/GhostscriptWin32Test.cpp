@@ -27,11 +27,23 @@ std::wstring Wide(const std::string& utf8) {
   return std::wstring(u.begin(), u.end());
 }
 
+// The registry is one for every test process of the run: a scan must not meet another test's
+// entries, so these tests take turns across processes.
 class RegistryScan : public ::testing::Test {
  protected:
+  void SetUp() override {
+    turn_ = ::CreateMutexW(nullptr, FALSE, L"ZEL test registry scan");
+    ASSERT_NE(turn_, nullptr);
+    const DWORD waited = ::WaitForSingleObject(turn_, 120000);
+    ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
+  }
   void TearDown() override {
     for (const auto& [name, view] : written_) {
       ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, (kUninstall + L"\\" + name).c_str(), view, 0);
+    }
+    if (turn_) {
+      ::ReleaseMutex(turn_);
+      ::CloseHandle(turn_);
     }
   }
 
@@ -74,6 +86,7 @@ class RegistryScan : public ::testing::Test {
   TGsLocator locator;
   TTempDir dir_;
   std::vector<std::pair<std::wstring, REGSAM>> written_;
+  HANDLE turn_ = nullptr;
 };
 
 TEST_F(RegistryScan, FindsARegisteredGhostscriptAndSkipsOneWithoutItsFiles) {
