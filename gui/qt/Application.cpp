@@ -71,6 +71,10 @@ struct TApplication::TImpl {
 
 TApplication::TApplication(const char* argv0) : impl_(std::make_unique<TImpl>()) {
   QuietToolkit();
+  SetInstance(this);
+  // With no display named and no platform asked for, nothing can be shown: the toolkit is not
+  // started at all (loading it would be most of an unattended job's own time).
+  if (!platform::HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   // Only the platforms to try reach the toolkit (which would obey "-platform offscreen" and
   // others among the program's arguments), always ending in the off-screen one, so a display that
   // cannot be opened means no screen, never an abort.
@@ -81,7 +85,6 @@ TApplication::TApplication(const char* argv0) : impl_(std::make_unique<TImpl>())
   impl_->Argv[2] = impl_->Platforms.data();
   impl_->App = std::make_unique<TQtApplication>(impl_->Argc, impl_->Argv);
   impl_->App->setQuitOnLastWindowClosed(false);
-  SetInstance(this);
 }
 
 TApplication::~TApplication() {
@@ -90,16 +93,17 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::HasScreen() const {
+  if (!impl_->App) return false;
   const QString name = QGuiApplication::platformName();
   return name != QStringLiteral("offscreen") && name != QStringLiteral("minimal");
 }
 
 void TApplication::Initialize() {
-  QCoreApplication::setApplicationName(Q(Title));
+  if (impl_->App) QCoreApplication::setApplicationName(Q(Title));
 }
 
 void TApplication::Run() {
-  if (!mainForm_) return;
+  if (!mainForm_ || !impl_->App) return;
   mainForm_->Show();
   if (mainForm_ && mainForm_->Visible()) impl_->App->exec();
 }
@@ -115,11 +119,13 @@ void TApplication::NativeBox(const std::u16string& text, bool error) {
 }
 
 void ProcessMessages() {
-  if (TApplication::Instance()) QCoreApplication::processEvents();
+  if (TApplication::Instance() && QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 void WaitForMessages() {
-  if (TApplication::Instance()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (TApplication::Instance() && QCoreApplication::instance()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 void QueueOnGuiThread(std::function<void()> call) {
