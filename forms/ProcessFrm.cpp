@@ -1,5 +1,7 @@
 #include "forms/ProcessFrm.h"
 
+#include <chrono>
+
 #include "gui/Application.h"
 #include "gui/Gui.h"
 #include "platform/Utf.h"
@@ -32,8 +34,10 @@ TtReadPipProcessFrm::~TtReadPipProcessFrm() = default;
 
 void TtReadPipProcessFrm::FormCreate() {
   PipReadThread = std::make_unique<TPipReadThread>();
-  // The copy runs on the GUI thread: its timers and Cancel are served between blocks.
-  PipReadThread->OnProgress = [] { gui::ProcessMessages(); };
+  // The copy runs on the GUI thread: its timers and Cancel are served between blocks, at most
+  // every 10 ms (asking the queue after every 1 KB block would cost a third of the copy's time;
+  // 10 ms is well below what anyone sees of the dialog's 300 ms ticks or feels of a click).
+  PipReadThread->OnProgress = gui::ProcessMessagesEvery(std::chrono::milliseconds(10));
 }
 
 void TtReadPipProcessFrm::FormActivate() {
