@@ -32,6 +32,20 @@ TMainFrm::TMainFrm(TPsToPDF& converter, TSettings& settings, TshareDataClass& re
       PsToPdf(converter),
       IniSettings(settings),
       RequestMap(requestMap) {
+  Timer = Make<gui::TTimer>(500);
+  Timer->OnTimer = [this] { TimerTimer(); };
+  Timer->Start();
+  TopTimer = Make<gui::TTimer>(1000);
+  TopTimer->OnTimer = [this] { TopTimerTimer(); };
+
+  SaveDlg = Make<gui::TSaveDialog>(u"*.PDF", u"*.PDF");
+  CenterOnScreen();
+}
+
+// The window's controls are made when it is about to appear, once its job is in: until then only
+// the intake dialog is on the screen, and it comes up without waiting for them.
+void TMainFrm::BuildControls() {
+  if (Image1) return;
   Image1 = Make<gui::TImage>();
   Image1->OnClick = [this] { Image1Click(); };
 
@@ -68,17 +82,8 @@ TMainFrm::TMainFrm(TPsToPDF& converter, TSettings& settings, TshareDataClass& re
 
   StatusBar1 = Make<gui::TStatusBar>();
 
-  Timer = Make<gui::TTimer>(500);
-  Timer->OnTimer = [this] { TimerTimer(); };
-  Timer->Start();
-  TopTimer = Make<gui::TTimer>(1000);
-  TopTimer->OnTimer = [this] { TopTimerTimer(); };
-
-  SaveDlg = Make<gui::TSaveDialog>(u"*.PDF", u"*.PDF");
-
   OnResize = [this] { LayOut(); };
   LayOut();
-  CenterOnScreen();
 }
 
 TMainFrm::~TMainFrm() {
@@ -124,8 +129,11 @@ void TMainFrm::LoadChoices() {
 }
 
 void TMainFrm::FormShow() {
+  // The choices come from the settings already read, so they are the same loaded after the job.
+  const bool received = ReadPrintJob(this, PsPath, PsTitle);
+  BuildControls();
   LoadChoices();
-  if (!ReadPrintJob(this, PsPath, PsTitle)) {
+  if (!received) {
     CreatPdfBtn->SetEnabled(false);
     return;
   }
@@ -187,6 +195,8 @@ std::u16string TMainFrm::StatusLine(const std::u16string& lastLine) {
 }
 
 void TMainFrm::TimerTimer() {
+  // While the job comes in the window has no controls yet, and no conversion has started.
+  if (!StatusBar1) return;
   const auto [count, last] = PsToPdf.Lines().CountAndLast();
   if (count >= 2) StatusBar1->SetText(StatusLine(last));
   const TRunState state = PsToPdf.State();

@@ -23,17 +23,17 @@ class TMainFrm : public gui::TForm {
 
   std::u16string GetInputPsFilePath() const { return PsPath; }
 
-  gui::TImage* Image1;
-  gui::TLabel* Label3;
-  gui::TPanel* Panel1;
-  gui::TLabel* Label1;
-  gui::TComboBox* SaveToComBox;
-  gui::TLabel* Label2;
-  gui::TComboBox* PdfOprComBox;
-  gui::TPanel* Panel2;
-  gui::TButton* CreatPdfBtn;
-  gui::TButton* Button1;
-  gui::TStatusBar* StatusBar1;
+  gui::TImage* Image1 = nullptr;
+  gui::TLabel* Label3 = nullptr;
+  gui::TPanel* Panel1 = nullptr;
+  gui::TLabel* Label1 = nullptr;
+  gui::TComboBox* SaveToComBox = nullptr;
+  gui::TLabel* Label2 = nullptr;
+  gui::TComboBox* PdfOprComBox = nullptr;
+  gui::TPanel* Panel2 = nullptr;
+  gui::TButton* CreatPdfBtn = nullptr;
+  gui::TButton* Button1 = nullptr;
+  gui::TStatusBar* StatusBar1 = nullptr;
   gui::TTimer* Timer;
   gui::TTimer* TopTimer;
   gui::TSaveDialog* SaveDlg;
@@ -74,6 +74,7 @@ class TMainFrm : public gui::TForm {
     TMainFrm* Owner;  // GUI thread only; cleared when the window goes
   };
 
+  void BuildControls();
   void LoadChoices();
   std::u16string ChooseOutputFile();
   void StartConversion(const std::u16string& input, const std::u16string& output,

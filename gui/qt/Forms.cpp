@@ -202,7 +202,11 @@ void TLabel::ShowAsLink() {
   QFont link = label->font();
   link.setUnderline(true);
   label->setFont(link);
-  label->setStyleSheet(QStringLiteral("color: blue"));
+  // The colour through the palette: a style sheet would bring Qt's style-sheet machinery into the
+  // process, which costs more start-up time than the rest of the main window.
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::blue);
+  label->setPalette(palette);
   label->setCursor(Qt::PointingHandCursor);
 }
 
