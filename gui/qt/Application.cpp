@@ -74,12 +74,13 @@ TApplication::TApplication(const char* argv0) : impl_(std::make_unique<TImpl>())
   SetInstance(this);
   // With no display named and no platform asked for, nothing can be shown: the toolkit is not
   // started at all (loading it would be most of an unattended job's own time).
-  if (!platform::HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  const bool displayNamed = platform::HasDisplay();
+  if (!displayNamed && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   // Only the platforms to try reach the toolkit (which would obey "-platform offscreen" and
   // others among the program's arguments), always ending in the off-screen one, so a display that
   // cannot be opened means no screen, never an abort.
   impl_->Arg0 = argv0 ? argv0 : "ZELPdfWriter";
-  impl_->Platforms = PlatformsToTry(platform::HasDisplay());
+  impl_->Platforms = PlatformsToTry(displayNamed);
   impl_->Argv[0] = impl_->Arg0.data();
   impl_->Argv[1] = impl_->Switch.data();
   impl_->Argv[2] = impl_->Platforms.data();

@@ -42,7 +42,6 @@ struct TFormImpl {
   bool Closed = false;
   int NextId = 100;
   std::map<HWND, TControl*> Controls;
-  std::map<int, TControl*> ById;
   std::map<UINT_PTR, TTimer*> Timers;
   std::vector<HWND> LinkLabels;
   std::vector<HWND> DisabledByModal;
@@ -74,12 +73,8 @@ bool HandleControlMessage(TFormImpl* impl, UINT message, WPARAM wParam, LPARAM l
   if (!impl) return false;
   switch (message) {
     case WM_COMMAND: {
-      const HWND child = reinterpret_cast<HWND>(lParam);
-      TControl* control = child ? impl->ControlOf(child) : nullptr;
-      if (!control) {
-        const auto found = impl->ById.find(LOWORD(wParam));
-        if (found != impl->ById.end()) control = found->second;
-      }
+      // Enter is handled by the pump, so every command comes from a control's own window.
+      TControl* control = impl->ControlOf(reinterpret_cast<HWND>(lParam));
       if (!control) return false;
       const WORD code = HIWORD(wParam);
       if (auto* combo = dynamic_cast<TComboBox*>(control)) {
@@ -202,7 +197,6 @@ class TWidgetImpl {
   }
   static void Register(TForm& form, TControl* control) {
     form.impl_->Controls[control->impl_->Hwnd] = control;
-    form.impl_->ById[control->impl_->Id] = control;
   }
   static HWND Of(const TControl& c) { return c.impl_->Hwnd; }
   static TFormImpl& FormOf(const TControl& c) { return *c.form_.impl_; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/CommandLine.h"
+#include "platform/Utf.h"
 #include "platform/win32/Api.h"
 
 namespace {
@@ -20,11 +21,8 @@ namespace {
 using TUnixName = char*(__cdecl*)(const wchar_t*);
 
 std::wstring FromUtf8(const std::string& text) {
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
+  const std::u16string wide = platform::FromUtf8(text);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 // The Linux path of a Windows one, as Wine maps it; the text as it was when Wine cannot.
